@@ -1,0 +1,549 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Log.h"
+
+namespace Zelvo::Platform {
+
+namespace {
+World* g_current = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+// Runs one lifecycle step; an exception is logged and the frame goes on, as with any other
+// behaviour fault.
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    }
+}
+}  // namespace
+
+// ---- Scene --------------------------------------------------------------------------------------
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& r : roots_)
+        if (r->IsAlive()) out.push_back(r.get());
+    return out;
+}
+
+SceneObject* Scene::Find(const std::string& name) const {
+    for (const auto& r : roots_)
+        if (r->IsAlive() && r->name == name) return r.get();
+    return nullptr;
+}
+
+// ---- World: set-up ------------------------------------------------------------------------------
+
+World::World(uint64_t seed) : random_(seed), previous_(g_current) { g_current = this; }
+
+World::~World() {
+    World* outer = g_current;
+    g_current = this;  // behaviours' destroyed steps still see their world
+    for (auto& scene : scenes_)
+        for (auto& root : scene->roots_) {
+            if (!root->destroyed_) MarkDestroyed(*root);
+            FinalizeTree(*root);
+        }
+    pendingFirstFrame_.clear();
+    pendingDestroy_.clear();
+    routines_.StopAll(nullptr);
+    scenes_.clear();
+    services_.clear();
+    globals_.clear();
+    g_current = outer == this ? previous_ : outer;
+}
+
+World& World::Current() {
+    if (!g_current) throw GameError("No world is running");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+Scene& World::CreateScene(const std::string& name) {
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = name;
+    scenes_.push_back(std::move(scene));
+    if (!activeScene_) activeScene_ = scenes_.back().get();
+    return *scenes_.back();
+}
+
+Scene* World::FindScene(const std::string& name) const {
+    for (const auto& s : scenes_)
+        if (s->name_ == name) return s.get();
+    return nullptr;
+}
+
+Scene& World::ActiveScene() {
+    if (!activeScene_) CreateScene("Untitled");
+    return *activeScene_;
+}
+
+void World::SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+
+std::vector<Scene*> World::Scenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+SceneObject* World::Find(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (const auto& s : scenes_)
+        if (SceneObject* root = s->Find(first)) {
+            if (slash == std::string::npos) return root;
+            if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->sceneObject();
+        }
+    return nullptr;
+}
+
+SceneObject& World::CreateObject(const std::string& name, Transform* parent) {
+    std::unique_ptr<SceneObject> obj(new SceneObject(*this, name));
+    SceneObject& ref = *obj;
+    if (parent) {
+        SceneObject& p = parent->sceneObject();
+        ref.parent_ = &p;
+        ref.scene_ = p.scene_;
+        ref.activeInHierarchy_ = p.activeInHierarchy_;
+        p.children_.push_back(std::move(obj));
+    } else {
+        Scene& scene = ActiveScene();
+        ref.scene_ = &scene;
+        ref.activeInHierarchy_ = true;
+        scene.roots_.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<Handle<Behaviour>> list;
+    list.swap(batch_);
+    RunCreatedAndEnabled(list);
+}
+
+void World::Attached(Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    b->sequence_ = nextSequence_++;
+    if (!c.sceneObject().activeInHierarchy()) return;
+    if (batchDepth_ > 0) {
+        batch_.emplace_back(b);
+        return;
+    }
+    RunCreatedAndEnabled({Handle<Behaviour>(b)});
+}
+
+void World::CollectBehaviours(const std::vector<SceneObject*>& objects, std::vector<Handle<Behaviour>>& out) {
+    for (SceneObject* o : objects)
+        for (const auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsAlive()) out.emplace_back(b);
+}
+
+void World::ActiveChanged(const std::vector<SceneObject*>& changed, bool nowActive) {
+    if (nowActive) {
+        if (batchDepth_ > 0) {
+            CollectBehaviours(changed, batch_);
+            return;
+        }
+        std::vector<Handle<Behaviour>> list;
+        CollectBehaviours(changed, list);
+        RunCreatedAndEnabled(list);
+        return;
+    }
+    std::vector<Handle<Behaviour>> list;
+    CollectBehaviours(changed, list);
+    for (auto& h : list)
+        if (Behaviour* b = h.Get(); b && b->running_) StopRunning(*b);
+}
+
+void World::RunCreatedAndEnabled(const std::vector<Handle<Behaviour>>& list) {
+    for (const auto& h : list) {
+        Behaviour* b = h.Get();
+        if (!b || b->created_ || !b->sceneObject().activeInHierarchy()) continue;
+        b->created_ = true;
+        Guarded([b] { b->Created(); });
+    }
+    for (const auto& h : list) {
+        Behaviour* b = h.Get();
+        if (!b || !b->created_ || b->running_ || !b->enabled_ || !b->sceneObject().activeInHierarchy()) continue;
+        StartRunning(*b);
+    }
+}
+
+void World::StartRunning(Behaviour& b) {
+    b.running_ = true;
+    Guarded([&b] { b.Enabled(); });
+    if (!b.running_ || !b.IsAlive()) return;
+    if (!b.firstFrameDone_) {
+        if (!b.firstFramePending_) {
+            b.firstFramePending_ = true;
+            pendingFirstFrame_.push_back(&b);
+        }
+    } else {
+        JoinLists(b);
+    }
+}
+
+void World::StopRunning(Behaviour& b) {
+    b.running_ = false;
+    LeaveLists(b);
+    routines_.StopAll(&b);
+    Guarded([&b] { b.Disabled(); });
+}
+
+void World::JoinLists(Behaviour& b) {
+    const uint32_t steps = b.Type() ? b.Type()->steps : 0;
+    if (steps & kStepEveryFrame) everyFrame_.Add(&b);
+    if (steps & kStepAfterUpdate) afterUpdate_.Add(&b);
+    if (steps & kStepPhysics) physics_.Add(&b);
+}
+
+void World::LeaveLists(Behaviour& b) {
+    everyFrame_.Remove(&b);
+    afterUpdate_.Remove(&b);
+    physics_.Remove(&b);
+}
+
+void World::StepList::Add(Behaviour* b) {
+    if (b->slots_[slot] >= 0) return;
+    b->slots_[slot] = static_cast<int32_t>(items.size());
+    items.push_back(b);
+    unsorted = true;
+}
+
+void World::StepList::Remove(Behaviour* b) {
+    const int32_t i = b->slots_[slot];
+    if (i < 0) return;
+    items[i] = nullptr;
+    b->slots_[slot] = -1;
+    ++holes;
+}
+
+void World::StepList::Prepare() {
+    if (holes) {
+        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+        holes = 0;
+        unsorted = true;
+    }
+    if (unsorted) {
+        std::sort(items.begin(), items.end(), [](const Behaviour* a, const Behaviour* b) {
+            const int oa = a->Type() ? a->Type()->order : 0, ob = b->Type() ? b->Type()->order : 0;
+            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+        });
+        for (size_t i = 0; i < items.size(); ++i) items[i]->slots_[slot] = static_cast<int32_t>(i);
+        unsorted = false;
+    }
+}
+
+void World::RunList(StepList& list, uint32_t bit) {
+    list.Prepare();
+    const size_t n = list.items.size();  // behaviours that join during the pass start next time
+    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+        Behaviour* b = list.items[i];
+        if (!b) continue;
+        try {
+            if (bit == kStepEveryFrame) b->EveryFrame();
+            else if (bit == kStepAfterUpdate) b->AfterUpdate();
+            else b->PhysicsStep();
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+        }
+    }
+}
+
+void World::RunFirstFrames() {
+    if (pendingFirstFrame_.empty()) return;
+    std::vector<Behaviour*> pending;
+    pending.swap(pendingFirstFrame_);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Behaviour* b = pending[i];
+        if (!b) continue;
+        b->firstFramePending_ = false;
+        if (!b->IsAlive() || !b->running_) continue;
+        b->firstFrameDone_ = true;
+        if (b->Type() && (b->Type()->steps & kStepFirstFrame)) Guarded([b] { b->FirstFrame(); });
+        if (b->running_ && b->IsAlive()) JoinLists(*b);
+    }
+}
+
+// ---- Destroy ------------------------------------------------------------------------------------
+
+void World::MarkDestroyed(SceneObject& o) {
+    o.destroyed_ = true;
+    o.MarkDead();
+    o.transform_->MarkDead();
+    for (auto& c : o.components_) {
+        if (!c->IsAlive()) continue;
+        c->MarkDead();
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            LeaveLists(*b);
+            routines_.StopAll(b);
+        }
+    }
+    for (auto& child : o.children_)
+        if (!child->destroyed_) MarkDestroyed(*child);
+}
+
+void World::Destroy(SceneObject& o) {
+    if (o.destroyed_) return;
+    MarkDestroyed(o);
+    pendingDestroy_.push_back(&o);
+}
+
+void World::Destroy(Component& c) {
+    if (&c == &c.sceneObject().transform()) throw GameError("A transform cannot be destroyed");
+    if (!c.IsAlive()) return;
+    c.MarkDead();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        LeaveLists(*b);
+        routines_.StopAll(b);
+    }
+    pendingDestroy_.push_back(&c);
+}
+
+void World::Finalize(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->running_) {
+            b->running_ = false;
+            Guarded([b] { b->Disabled(); });
+        }
+        if (b->created_) {
+            b->created_ = false;
+            Guarded([b] { b->Destroyed(); });
+        }
+        routines_.StopAll(b);
+        if (b->firstFramePending_) {
+            std::replace(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), b, static_cast<Behaviour*>(nullptr));
+            b->firstFramePending_ = false;
+        }
+        std::erase_if(batch_, [b](const Handle<Behaviour>& h) { return h.Identity() == b->LifeToken().get(); });
+    }
+    for (auto& s : services_) s->ComponentDestroyed(c);
+}
+
+void World::FinalizeTree(SceneObject& o) {
+    for (auto& c : o.components_) Finalize(*c);
+    for (auto& child : o.children_) FinalizeTree(*child);
+}
+
+std::unique_ptr<SceneObject>* World::OwnerSlot(SceneObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
+    for (auto& p : list)
+        if (p.get() == &o) return &p;
+    return nullptr;
+}
+
+void World::FreeObject(SceneObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    if (it == list.end()) return;
+    if (o.parent_) o.parent_->transform_->MarkDirty();
+    list.erase(it);
+}
+
+void World::FreeComponent(Component& c) {
+    auto& list = c.sceneObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+namespace {
+bool InsideTree(const Object* item, const SceneObject& root) {
+    const SceneObject* o = dynamic_cast<const SceneObject*>(item);
+    if (!o) o = &static_cast<const Component*>(item)->sceneObject();
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+}  // namespace
+
+void World::DestroyImmediate(SceneObject& o) {
+    if (!o.destroyed_) MarkDestroyed(o);
+    std::erase_if(pendingDestroy_, [&](Object* p) { return InsideTree(p, o); });
+    FinalizeTree(o);
+    FreeObject(o);
+}
+
+void World::DestroyImmediate(Component& c) {
+    if (&c == &c.sceneObject().transform()) throw GameError("A transform cannot be destroyed");
+    if (c.IsAlive()) {
+        c.MarkDead();
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+            LeaveLists(*b);
+            routines_.StopAll(b);
+        }
+    }
+    std::erase(pendingDestroy_, static_cast<Object*>(&c));
+    Finalize(c);
+    FreeComponent(c);
+}
+
+void World::CarryOutDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> pending;
+        pending.swap(pendingDestroy_);
+        // Drop what lies inside another destroyed tree: it goes with that tree.
+        std::vector<Object*> tops;
+        for (Object* p : pending) {
+            const SceneObject* o = dynamic_cast<const SceneObject*>(p);
+            const SceneObject* up = o ? o->parent_ : &static_cast<Component*>(p)->sceneObject();
+            bool covered = false;
+            for (; up; up = up->parent_)
+                if (up->destroyed_) { covered = true; break; }
+            if (!covered && std::find(tops.begin(), tops.end(), p) == tops.end()) tops.push_back(p);
+        }
+        for (Object* p : tops) {
+            if (auto* o = dynamic_cast<SceneObject*>(p)) FinalizeTree(*o);
+            else Finalize(*static_cast<Component*>(p));
+        }
+        for (Object* p : tops) {
+            if (auto* o = dynamic_cast<SceneObject*>(p)) FreeObject(*o);
+            else FreeComponent(*static_cast<Component*>(p));
+        }
+    }
+}
+
+// ---- Cloning ------------------------------------------------------------------------------------
+
+void World::CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& comps) {
+    map[&src] = &dst;
+    map[src.transform_.get()] = dst.transform_.get();
+    dst.layer_ = src.layer_;
+    dst.transform_->localPosition_ = src.transform_->localPosition_;
+    dst.transform_->localRotation_ = src.transform_->localRotation_;
+    dst.transform_->localScale_ = src.transform_->localScale_;
+    dst.transform_->MarkDirty();
+    if (!src.activeSelf_) dst.SetActive(false);
+    for (const auto& c : src.components_) {
+        if (!c->IsAlive() || !c->Type()) continue;
+        Component* copy = dst.Attach(c->Type()->create(), c->Type());
+        map[c.get()] = copy;
+        comps.emplace_back(c.get(), copy);
+    }
+    for (const auto& child : src.children_) {
+        if (child->destroyed_) continue;
+        SceneObject& childCopy = CreateObject(child->name, dst.transform_.get());
+        CloneInto(*child, childCopy, map, comps);
+    }
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+    BeginBatch();
+    SceneObject* result = nullptr;
+    try {
+        SceneObject& copy = CreateObject(original.name, parent);
+        result = &copy;
+        CloneMap map;
+        std::vector<std::pair<const Component*, Component*>> comps;
+        CloneInto(original, copy, map, comps);
+        for (auto& [from, to] : comps) {
+            Fields f = Fields::ForClone(dynamic_cast<const void*>(from), dynamic_cast<void*>(to), map);
+            to->Describe(f);
+        }
+    } catch (...) {
+        if (result) DestroyImmediate(*result);
+        EndBatch();
+        throw;
+    }
+    EndBatch();
+    return *result;
+}
+
+// ---- The frame ----------------------------------------------------------------------------------
+
+void World::Step(float dt) {
+    World* outer = g_current;
+    g_current = this;
+    time_.frameCount++;
+    time_.deltaTime = dt;
+    time_.time += dt;
+
+    // 2. Fixed physics steps.
+    physicsAccumulator_ += dt;
+    int steps = 0;
+    const double fixed = time_.fixedDeltaTime;
+    while (physicsAccumulator_ + 1e-9 >= fixed) {
+        physicsAccumulator_ -= fixed;
+        if (++steps > kMaxPhysicsStepsPerFrame) continue;  // drop what a long stall asked for
+        time_.fixedTime += fixed;
+        time_.inPhysicsStep = true;
+        RunList(physics_, kStepPhysics);
+        for (auto& s : services_) s->PhysicsStep(time_.fixedDeltaTime);
+        time_.inPhysicsStep = false;
+    }
+
+    // 3. Input.
+    for (auto& s : services_) s->ReadInput();
+    // 4. Pending first-frame steps.
+    RunFirstFrames();
+    // 5. Every-frame steps.
+    RunList(everyFrame_, kStepEveryFrame);
+    // 6. Routines waiting for a frame, seconds or a condition.
+    routines_.ResumeUpdate(time_.frameCount, time_.time);
+    // 7. Tweens, animators, particles.
+    for (auto& s : services_) s->Animate(dt);
+    // 8. After-update steps.
+    RunList(afterUpdate_, kStepAfterUpdate);
+    // 9. End-of-frame routines.
+    routines_.ResumeEndOfFrame(time_.frameCount);
+    // 10. Rendering.
+    for (auto& s : services_) s->Render();
+    // 11. Deferred destroys.
+    for (auto& s : services_) s->EndFrame();
+    CarryOutDestroys();
+    g_current = outer;
+}
+
+// ---- Behaviour ----------------------------------------------------------------------------------
+
+void Behaviour::Describe(Fields& f) { f("enabled", enabled_, true); }
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && IsAlive() && sceneObject().activeInHierarchy(); }
+
+void Behaviour::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!IsAlive() || !sceneObject().activeInHierarchy()) return;
+    World& w = world();
+    if (on) {
+        if (w.batchDepth_ > 0) {
+            w.batch_.emplace_back(this);
+            return;
+        }
+        if (!created_) {
+            w.RunCreatedAndEnabled({Handle<Behaviour>(this)});
+            return;
+        }
+        if (!running_) w.StartRunning(*this);
+    } else if (running_) {
+        w.StopRunning(*this);
+    }
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        Log::Warning("Routine couldn't be started because " + name() + " is inactive");
+        return {};
+    }
+    return world().routines().Start(this, std::move(routine));
+}
+
+void Behaviour::StopAllRoutines() { world().routines().StopAll(this); }
+
+}  // namespace Zelvo::Platform

@@ -1,0 +1,189 @@
+#pragma once
+// The running world: scenes of scene objects, the frame, time, the shared random generator,
+// routines, destroy, and the per-world storage of the game's static services.
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+
+namespace Zelvo::Platform {
+
+class Scene {
+public:
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    std::vector<SceneObject*> GetRootObjects() const;
+    // A root object by name, or null.
+    SceneObject* Find(const std::string& name) const;
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class Transform;
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+struct Time {
+    float deltaTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    double time = 0.0;           // game time at the start of this frame
+    double fixedTime = 0.0;      // game time of the latest physics step
+    uint64_t frameCount = 0;     // 1 during the first frame
+    double sceneLoadedAt = 0.0;  // when the first scene was loaded
+    bool inPhysicsStep = false;
+    double SinceSceneLoaded() const { return time - sceneLoadedAt; }
+};
+
+// A platform service that takes part in the frame (physics, input, tweens, rendering...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    // Inside each fixed physics step, after the behaviours' physics steps.
+    virtual void PhysicsStep(float) {}
+    virtual void ReadInput() {}
+    // After routines, before the after-update steps: tweens, animators, particles.
+    virtual void Animate(float) {}
+    virtual void Render() {}
+    // Before deferred destroys are carried out.
+    virtual void EndFrame() {}
+    // A component of this world is about to be destroyed.
+    virtual void ComponentDestroyed(Component&) {}
+};
+
+class World {
+public:
+    explicit World(uint64_t seed = 0);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that game code runs in (the most recently made one that still exists).
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // ---- Scenes and objects
+    Scene& CreateScene(const std::string& name);
+    Scene* FindScene(const std::string& name) const;
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene);
+    std::vector<Scene*> Scenes() const;
+    // A new, active object under `parent`, or at the root of the active scene.
+    SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+    // A deep copy of `original` under `parent` (or at the root of the active scene). Handles that
+    // point inside the copied tree point at the copies; handles to the outside stay.
+    SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    // Dead at once for handles; disabled, destroyed and freed at the end of the frame.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    void DestroyImmediate(SceneObject& object);
+    void DestroyImmediate(Component& component);
+    // A root object of any scene by name, or an object by path "Root/Child".
+    SceneObject* Find(const std::string& path) const;
+
+    // While a batch is open, new objects and components get no lifecycle steps; closing the
+    // outermost batch runs created on all of them, then enabled. Content loading uses it so
+    // that references are resolved before any behaviour runs.
+    void BeginBatch();
+    void EndBatch();
+
+    // ---- The frame
+    // Runs one frame of `dt` seconds (the steps in the order the design gives).
+    void Step(float dt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // ---- Services and static state
+    template <class S>
+    S& AddService(std::unique_ptr<S> service) {
+        S& ref = *service;
+        services_.push_back(std::move(service));
+        serviceByType_[typeid(S)] = &ref;
+        return ref;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = serviceByType_.find(typeid(S));
+        return it == serviceByType_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    // State that the game keeps in static members, one per world: created on first use.
+    template <class T>
+    T& Global() {
+        auto it = globals_.find(typeid(T));
+        if (it == globals_.end()) it = globals_.emplace(typeid(T), std::make_shared<T>()).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
+    // Counts of live behaviours per step list, for tests and benchmarks.
+    size_t EveryFrameCount() const { return everyFrame_.items.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    friend class Transform;
+
+    struct StepList {
+        explicit StepList(int slot) : slot(slot) {}
+        int slot;
+        std::vector<Behaviour*> items;
+        size_t holes = 0;
+        bool unsorted = false;
+        void Add(Behaviour* b);
+        void Remove(Behaviour* b);
+        void Prepare();
+    };
+
+    void Attached(Component& c);  // a component was attached to an object
+    void ActiveChanged(const std::vector<SceneObject*>& changed, bool nowActive);
+    void RunCreatedAndEnabled(const std::vector<Handle<Behaviour>>& list);
+    void JoinLists(Behaviour& b);
+    void LeaveLists(Behaviour& b);
+    void CollectBehaviours(const std::vector<SceneObject*>& objects, std::vector<Handle<Behaviour>>& out);
+    void StartRunning(Behaviour& b);  // the enabled step and joining the step lists
+    void StopRunning(Behaviour& b);   // the disabled step and leaving the step lists
+    void MarkDestroyed(SceneObject& o);
+    void Finalize(Component& c);      // disabled and destroyed steps, before freeing
+    void FinalizeTree(SceneObject& o);
+    void FreeObject(SceneObject& o);
+    void FreeComponent(Component& c);
+    void CarryOutDestroys();
+    void RunFirstFrames();
+    void RunList(StepList& list, uint32_t bit);
+    std::unique_ptr<SceneObject>* OwnerSlot(SceneObject& o);
+    void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map,
+                   std::vector<std::pair<const Component*, Component*>>& comps);
+
+    Time time_;
+    Random random_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    StepList everyFrame_{0}, afterUpdate_{1}, physics_{2};
+    std::vector<Behaviour*> pendingFirstFrame_;
+    std::vector<Object*> pendingDestroy_;
+    int batchDepth_ = 0;
+    std::vector<Handle<Behaviour>> batch_;
+    uint64_t nextSequence_ = 0;
+    double physicsAccumulator_ = 0.0;
+    std::vector<std::unique_ptr<WorldService>> services_;
+    std::unordered_map<std::type_index, WorldService*> serviceByType_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
+    World* previous_ = nullptr;
+};
+
+// Short forms for game code.
+inline World& TheWorld() { return World::Current(); }
+inline const Time& GameTime() { return World::Current().time(); }
+
+}  // namespace Zelvo::Platform

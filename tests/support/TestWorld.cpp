@@ -1,0 +1,33 @@
+#include "TestWorld.h"
+
+#include <cmath>
+
+namespace Zelvo::Testing {
+
+TestWorld::TestWorld(uint64_t seed) : world(seed) {
+    Log::SetConsole(false);
+    if (const char* root = std::getenv("TOYTOWN_CONTENT")) Content::SetRoot(root);
+}
+
+TestWorld::~TestWorld() { Log::SetConsole(true); }
+
+std::vector<SceneObject*> TestWorld::Load(const std::string& json, Transform* parent) {
+    return Content::LoadText(world, json, "test", parent);
+}
+
+SceneObject& TestWorld::Object(const std::string& path) {
+    SceneObject* o = world.Find(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
+void TestWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) world.Step(frameTime);
+}
+
+void TestWorld::StepSeconds(float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds / frameTime - 1e-4));
+    Step(frames);
+}
+
+}  // namespace Zelvo::Testing
