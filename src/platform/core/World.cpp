@@ -95,6 +95,13 @@ std::vector<Scene*> World::Scenes() const {
     return out;
 }
 
+void World::RemoveScene(Scene& scene) {
+    while (!scene.roots_.empty()) DestroyImmediate(*scene.roots_.back());
+    if (activeScene_ == &scene) activeScene_ = nullptr;
+    std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
+    if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
+}
+
 SceneObject* World::Find(const std::string& path) const {
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);

@@ -77,6 +77,8 @@ public:
     Scene& ActiveScene();
     void SetActiveScene(Scene& scene);
     std::vector<Scene*> Scenes() const;
+    // Removes a scene and everything in it at once.
+    void RemoveScene(Scene& scene);
     // A new, active object under `parent`, or at the root of the active scene.
     SceneObject& CreateObject(const std::string& name, Transform* parent = nullptr);
     // A deep copy of `original` under `parent` (or at the root of the active scene). Handles that

@@ -1,0 +1,181 @@
+// The order of lifecycle steps within and across frames, activation, enabling and destroy.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+
+using namespace Zelvo::Testing;
+
+namespace {
+
+// Writes every step it runs into a shared journal.
+std::vector<std::string>* g_journal = nullptr;
+
+class Recorder : public Behaviour {
+public:
+    std::string tag = "r";
+    void Describe(Fields& f) override {
+        Behaviour::Describe(f);
+        f("tag", tag, std::string("r"));
+    }
+    void Note(const char* step) {
+        if (g_journal) g_journal->push_back(tag + "." + step);
+    }
+    void Created() override { Note("created"); }
+    void Enabled() override { Note("enabled"); }
+    void FirstFrame() override { Note("first"); }
+    void EveryFrame() override { Note("frame"); }
+    void AfterUpdate() override { Note("after"); }
+    void Disabled() override { Note("disabled"); }
+    void Destroyed() override { Note("destroyed"); }
+};
+ZELVO_REGISTER(Recorder)
+
+class EarlyRecorder : public Recorder {};
+ZELVO_REGISTER(EarlyRecorder, -100)
+
+struct Journal {
+    std::vector<std::string> lines;
+    Journal() { g_journal = &lines; }
+    ~Journal() { g_journal = nullptr; }
+    std::vector<std::string> Take() { return std::exchange(lines, {}); }
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, StepsRunInOrderWithinAndAcrossFrames) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "tag": "a"}]},
+        {"name": "B", "components": [{"type": "Recorder", "tag": "b"}]}]})");
+    // Every behaviour of a load is created before any is enabled.
+    EXPECT_EQ(j.Take(), (Lines{"a.created", "b.created", "a.enabled", "b.enabled"}));
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a.first", "b.first", "a.frame", "b.frame", "a.after", "b.after"}));
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a.frame", "b.frame", "a.after", "b.after"}));
+}
+
+TEST(Lifecycle, ExecutionOrderDecidesWhoRunsFirst) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "tag": "late"}]},
+        {"name": "B", "components": [{"type": "EarlyRecorder", "tag": "early"}]}]})");
+    w.Step();
+    j.Take();
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"early.frame", "late.frame", "early.after", "late.after"}));
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedOnItsFirstActivation) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [{"name": "T", "active": false, "components": [{"type": "Recorder", "tag": "t"}]}]})");
+    w.Step(2);
+    EXPECT_TRUE(j.Take().empty());
+    w.Object("T").SetActive(true);
+    EXPECT_EQ(j.Take(), (Lines{"t.created", "t.enabled"}));
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"t.first", "t.frame", "t.after"}));
+    // Deactivating disables; activating again enables without a second creation or first frame.
+    w.Object("T").SetActive(false);
+    w.Object("T").SetActive(true);
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"t.disabled", "t.enabled", "t.frame", "t.after"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourIsCreatedButNotEnabled) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "tag": "a", "enabled": false}]}]})");
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a.created"}));
+    w.Get<Recorder>("A").setEnabled(true);
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a.enabled", "a.first", "a.frame", "a.after"}));
+}
+
+TEST(Lifecycle, ParentDeactivationReachesChildren) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Recorder", "tag": "c"}]}]})");
+    j.Take();
+    w.Object("P").SetActive(false);
+    EXPECT_EQ(j.Take(), (Lines{"c.disabled"}));
+    EXPECT_FALSE(w.Object("P/C").activeInHierarchy());
+    EXPECT_TRUE(w.Object("P/C").activeSelf());
+}
+
+TEST(Lifecycle, DestroyIsDeferredButDeadAtOnce) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "tag": "a"}]}]})");
+    w.Step();
+    j.Take();
+    Handle<Recorder> h(&w.Get<Recorder>("A"));
+    Handle<SceneObject> ho(&w.Object("A"));
+    w.world.Destroy(w.Object("A"));
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(ho);
+    EXPECT_TRUE(h.IsDestroyed());
+    EXPECT_TRUE(j.Take().empty());  // the steps come at the end of the frame
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a.disabled", "a.destroyed"}));
+    EXPECT_EQ(w.world.Find("A"), nullptr);
+}
+
+TEST(Lifecycle, DestroyImmediateRunsStepsAtOnce) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "tag": "b"}]}]})");
+    j.Take();
+    w.world.Destroy(w.Object("A/B"));  // a pending destroy inside the tree must not dangle
+    w.world.DestroyImmediate(w.Object("A"));
+    EXPECT_EQ(j.Take(), (Lines{"b.disabled", "b.destroyed"}));
+    w.Step();
+    EXPECT_TRUE(j.Take().empty());
+}
+
+TEST(Lifecycle, ComponentAddedAtRunTimeStartsNextFrame) {
+    TestWorld w;
+    Journal j;
+    auto& o = w.Create("O");
+    auto* r = o.AddComponent<Recorder>();
+    r->tag = "n";
+    EXPECT_EQ(j.Take(), (Lines{"r.created", "r.enabled"}));  // tag was set after the steps
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"n.first", "n.frame", "n.after"}));
+}
+
+TEST(Lifecycle, ReparentingKeepsWorldPlacement) {
+    TestWorld w;
+    auto& a = w.Create("A");
+    a.transform().setPosition({5, 1, 0});
+    a.transform().setLocalScale({2, 2, 1});
+    a.transform().setLocalRotation(QuatFromZ(90));
+    auto& b = w.Create("B");
+    b.transform().setPosition({6, 1, 0});
+    b.transform().SetParent(&a.transform());
+    EXPECT_NEAR(b.transform().position().x, 6, 1e-5);
+    EXPECT_NEAR(b.transform().position().y, 1, 1e-5);
+    EXPECT_NEAR(b.transform().localPosition().y, -0.5f, 1e-5);  // rotated and scaled by the parent
+    EXPECT_EQ(b.Path(), "A/B");
+    b.transform().SetParent(nullptr, false);
+    EXPECT_NEAR(b.transform().position().y, -0.5f, 1e-5);
+}
+
+TEST(Lifecycle, EulerAnglesReadInZeroTo360) {
+    TestWorld w;
+    auto& a = w.Create("A");
+    a.transform().setLocalEulerAngles({0, 0, -30});
+    EXPECT_NEAR(a.transform().localEulerAngles().z, 330, 1e-3);
+    a.transform().setLocalEulerAngles({10, 20, 30});
+    const Vec3 e = a.transform().localEulerAngles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+}
