@@ -1,0 +1,54 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "platform/content/Content.h"
+#include "platform/core/Core.h"
+
+namespace Zelvo::App {
+
+using namespace Zelvo::Platform;
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+namespace {
+bool WriteDump(World& world, const std::string& path) {
+    std::ofstream out(path);
+    if (!out) return false;
+    out << Content::Dump(world).dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+int RunHeadless(const Options& o) {
+    if (!o.content.empty()) Content::SetRoot(o.content);
+    if (!o.log.empty() && !Log::SetFile(o.log)) {
+        std::cerr << "toytown: cannot write the log file " << o.log << "\n";
+        return 1;
+    }
+    World world(o.seed);
+    try {
+        if (!o.scene.empty()) Content::LoadSceneFile(world, o.scene);
+        else Content::LoadSceneAdditive(world, kStartScene);
+    } catch (const ContentError& e) {
+        std::cerr << "toytown: content does not load: " << e.what() << "\n";
+        Log::Error(e.what());
+        Log::Flush();
+        return 1;
+    }
+    for (int i = 0; i < o.frames; ++i) world.Step(1.0f / 60.0f);
+    if (!o.dump.empty() && !WriteDump(world, o.dump)) {
+        std::cerr << "toytown: cannot write the dump " << o.dump << "\n";
+        return 1;
+    }
+    Log::Flush();
+    return 0;
+}
+
+}  // namespace Zelvo::App
