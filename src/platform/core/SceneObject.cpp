@@ -26,6 +26,7 @@ void Transform::MarkDirty() {
         for (const auto& child : sceneObject().children_) child->transform_->MarkDirty();
     }
     ++version_;
+    ++sceneObject().world_->sceneChanges_;
 }
 
 void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
@@ -206,6 +207,7 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw GameError("Layer out of range: " + std::to_string(layer));
+    if (layer_ != layer) ++world_->sceneChanges_;
     layer_ = layer;
 }
 

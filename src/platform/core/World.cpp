@@ -340,7 +340,7 @@ void World::Finalize(Component& c) {
         }
         std::erase_if(batch_, [b](const Handle<Behaviour>& h) { return h.Identity() == b->LifeToken().get(); });
     }
-    for (auto& s : services_) s->ComponentDestroyed(c);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->ComponentDestroyed(c);
 }
 
 void World::FinalizeTree(SceneObject& o) {
@@ -491,12 +491,12 @@ void World::Step(float dt) {
         time_.fixedTime += fixed;
         time_.inPhysicsStep = true;
         RunList(physics_, kStepPhysics);
-        for (auto& s : services_) s->PhysicsStep(time_.fixedDeltaTime);
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->PhysicsStep(time_.fixedDeltaTime);
         time_.inPhysicsStep = false;
     }
 
     // 3. Input.
-    for (auto& s : services_) s->ReadInput();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->ReadInput();
     // 4. Pending first-frame steps.
     RunFirstFrames();
     // 5. Every-frame steps.
@@ -504,15 +504,15 @@ void World::Step(float dt) {
     // 6. Routines waiting for a frame, seconds or a condition.
     routines_.ResumeUpdate(time_.frameCount, time_.time);
     // 7. Tweens, animators, particles.
-    for (auto& s : services_) s->Animate(dt);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate(dt);
     // 8. After-update steps.
     RunList(afterUpdate_, kStepAfterUpdate);
     // 9. End-of-frame routines.
     routines_.ResumeEndOfFrame(time_.frameCount);
     // 10. Rendering.
-    for (auto& s : services_) s->Render();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->Render();
     // 11. Deferred destroys.
-    for (auto& s : services_) s->EndFrame();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->EndFrame();
     CarryOutDestroys();
     g_current = outer;
 }

@@ -127,6 +127,10 @@ public:
         return *static_cast<T*>(it->second.get());
     }
 
+    // Counts every change of a transform's placement or an object's layer in this world; services
+    // that mirror the scene (physics) compare it to know whether anything needs syncing.
+    uint64_t SceneChangeCount() const { return sceneChanges_; }
+
     // Counts of live behaviours per step list, for tests and benchmarks.
     size_t EveryFrameCount() const { return everyFrame_.items.size(); }
 
@@ -182,6 +186,7 @@ private:
     std::unordered_map<std::type_index, WorldService*> serviceByType_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
     World* previous_ = nullptr;
+    uint64_t sceneChanges_ = 0;
 };
 
 // Short forms for game code.

@@ -1,0 +1,149 @@
+#pragma once
+// The physics world behind Physics.h: a Box2D world kept in step with the scene, and the trigger
+// tracking. Only the platform's physics sources include this header.
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+
+namespace Zelvo::Platform::PhysicsDetail {
+
+// Which layers collide with which, and the gravity: the defaults every new world starts from.
+struct Settings {
+    Vec2 gravity{0.0f, -9.81f};
+    std::array<uint32_t, 32> collides;  // bit b of entry a: layers a and b collide
+    Settings() { collides.fill(0xFFFFFFFFu); }
+};
+Settings& DefaultSettings();
+
+// A shape as the transform places it: a box (centre and half axes) or a circle.
+struct Geometry {
+    bool circle = false;
+    b2Vec2 centre{0.0f, 0.0f};
+    b2Vec2 axisX{0.5f, 0.0f}, axisY{0.0f, 0.5f};  // half axes of a box
+    float radius = 0.5f;
+    bool operator==(const Geometry& o) const;
+};
+
+struct ShapeState;
+
+struct BodyState {
+    b2Body* body = nullptr;
+    Rigidbody2D* rigidbody = nullptr;  // null: the static body of one lone collider
+    Transform* transform = nullptr;
+    uint32_t version = 0;  // transform version last pushed to or pulled from the body
+    float angle = 0.0f;    // radians, as last synced
+    std::vector<ShapeState*> shapes;
+    size_t index = 0;
+};
+
+struct ShapeState {
+    Collider2D* collider = nullptr;
+    uint64_t serial = 0;
+    BodyState* owner = nullptr;
+    b2Fixture* fixture = nullptr;
+    uint32_t version = 0;  // collider transform version the fixture was built for
+    int layer = 0;
+    Geometry local;        // in the owner body's frame
+    size_t index = 0, triggerIndex = SIZE_MAX;
+};
+
+// The world-space shape of a collider now.
+Geometry WorldGeometry(const Collider2D& c);
+// A Box2D shape for a geometry: a polygon (skin radius `skin`) or a circle. `poly` or `circle` is
+// filled and a pointer to it returned.
+const b2Shape* MakeShape(const Geometry& g, float skin, b2PolygonShape& poly, b2CircleShape& circle);
+// The frame a transform gives a body: its position and its rotation about z.
+b2Transform FrameOf(const Transform& t);
+
+class PhysicsWorld final : public WorldService {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // The physics world of `world`, made on first use.
+    static PhysicsWorld& Of(World& world);
+    static PhysicsWorld* Find(World& world) { return world.FindService<PhysicsWorld>(); }
+    static uint64_t SerialOf(const Collider2D& c) { return c.serial_; }
+    static ShapeState* StateOf(const Collider2D& c) { return c.state_; }
+
+    void PhysicsStep(float dt) override;
+    void ComponentDestroyed(Component& c) override;
+
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void AddShape(Collider2D& c);
+    void RemoveShape(Collider2D& c);
+    // The collider's geometry or settings changed: rebuild its fixture.
+    void RebuildShape(ShapeState& s);
+    void UpdateMass(BodyState& b);
+    void ApplyBodySettings(BodyState& b);
+
+    // Brings Box2D up to date with moved transforms and changed layers (cheap when nothing moved).
+    void Sync();
+
+    b2World& box2d() { return world_; }
+    Settings& settings() { return settings_; }
+    void RefreshFilters();
+    b2Filter FilterFor(const ShapeState& s) const;
+    bool LayersCollide(int a, int b) const;
+
+    // Collider by serial while it is registered (its memory is valid), else null.
+    Collider2D* Registered(uint64_t serial) const;
+
+    // Scratch space for queries.
+    std::vector<RaycastHit2D> hitScratch;
+    std::vector<std::pair<uint64_t, Collider2D*>> colliderScratch;
+
+    Physics2D::Stats GetStats() const;
+
+private:
+    struct Pair {
+        uint64_t a = 0, b = 0;  // serials, a < b
+        bool enteredA = false, enteredB = false;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    struct TriggerEvent {
+        bool enter = false;
+        Pair pair;
+        bool done = false;
+    };
+
+    BodyState& NewBody(Transform& t, Rigidbody2D* rb);
+    void DestroyBody(BodyState& b);
+    void Attach(ShapeState& s);
+    void Detach(ShapeState& s);
+    void BuildFixture(ShapeState& s);
+    BodyState* NearestBody(const Collider2D& c) const;
+    void PushBody(BodyState& b);
+    void Pull();
+    void TrackTriggers();
+    void Dispatch();
+    void Deliver(TriggerEvent& ev);
+    // Calls TriggerEnter / TriggerLeave(other) on the behaviours of `self`'s object and of its
+    // rigid body's object.
+    void Notify(Collider2D& self, Collider2D& other, bool enter);
+    Pair* FindPair(uint64_t a, uint64_t b);
+
+    World& owner_;
+    Settings settings_;
+    b2World world_;
+    std::vector<std::unique_ptr<BodyState>> bodies_;
+    std::vector<std::unique_ptr<ShapeState>> shapes_;
+    std::vector<ShapeState*> triggers_;
+    std::unordered_map<uint64_t, ShapeState*> bySerial_;
+    std::vector<Pair> pairs_, found_;
+    std::vector<TriggerEvent> pending_;
+    size_t cursor_ = 0;
+    uint64_t syncedAt_ = ~0ull;
+    uint64_t nextSerial_ = 1;
+};
+
+}  // namespace Zelvo::Platform::PhysicsDetail
