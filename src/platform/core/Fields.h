@@ -258,6 +258,27 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// std::vector<bool> hands out proxies instead of bool&, so it gets a codec of its own.
+template <>
+struct FieldCodec<std::vector<bool>> {
+    static void Load(const Json& j, std::vector<bool>& v, LoadContext& c) {
+        if (!j.is_array()) c.Fail("expected a list");
+        v.assign(j.size(), false);
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(c, i);
+            bool b = false;
+            FieldCodec<bool>::Load(j[i], b, c);
+            v[i] = b;
+        }
+    }
+    static Json Save(const std::vector<bool>& v) {
+        Json out = Json::array();
+        for (bool b : v) out.push_back(b);
+        return out;
+    }
+    static void Clone(const std::vector<bool>& src, std::vector<bool>& dst, const CloneMap&) { dst = src; }
+};
+
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static void Load(const Json& j, std::array<T, N>& v, LoadContext& c) {
