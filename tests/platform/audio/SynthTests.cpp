@@ -1,0 +1,185 @@
+// The synthesiser: recipes make the clips they describe, and bad recipes are refused with the
+// file and the place.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "TestWorld.h"
+#include "platform/audio/Synth.h"
+
+namespace Zelvo::Testing {
+namespace {
+
+// Crossings of zero per second in [from, to) seconds of a clip: twice the frequency of a tone.
+double CrossingRate(const AudioClip& c, float from, float to) {
+    const auto d = c.data();
+    const size_t a = static_cast<size_t>(from * c.frequency()), b = std::min(d.size(), static_cast<size_t>(to * c.frequency()));
+    int n = 0;
+    for (size_t i = a + 1; i < b; ++i)
+        if ((d[i - 1] < 0) != (d[i] < 0)) ++n;
+    return n / (to - from);
+}
+
+double Energy(const AudioClip& c, float from, float to) {
+    const auto d = c.data();
+    const size_t a = static_cast<size_t>(from * c.frequency()), b = std::min(d.size(), static_cast<size_t>(to * c.frequency()));
+    double e = 0;
+    for (size_t i = a; i < b; ++i) e += d[i] * d[i];
+    return e / std::max<size_t>(1, b - a);
+}
+
+// The strongest frequency in [lo, hi] Hz over [from, to) seconds, in 5 Hz steps (Goertzel).
+double Dominant(const AudioClip& c, float from, float to, double lo, double hi) {
+    const auto d = c.data();
+    const size_t a = static_cast<size_t>(from * c.frequency()), b = std::min(d.size(), static_cast<size_t>(to * c.frequency()));
+    double best = 0, bestPower = -1;
+    for (double f = lo; f <= hi; f += 5) {
+        const double k = 2 * std::cos(2 * M_PI * f / c.frequency());
+        double s1 = 0, s2 = 0;
+        for (size_t i = a; i < b; ++i) {
+            const double s0 = d[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > bestPower) { bestPower = power; best = f; }
+    }
+    return best;
+}
+
+AudioClipRef One(const std::string& recipe) {
+    auto clips = Synth::LoadText(R"({"clips": {"X": )" + recipe + "}}", "test.json");
+    return clips.at(0);
+}
+
+TEST(Synth, ToneChirpAndRepeatMakeWhatTheyDescribe) {
+    auto tone = One(R"({"layers": [{"type": "tone", "frequency": "A4", "duration": 0.5, "envelope": {"attack": 0, "release": 0}}]})");
+    EXPECT_EQ(tone->samples(), 22050);
+    EXPECT_NEAR(CrossingRate(*tone, 0, 0.5f) / 2, 440, 5);
+
+    auto chirp = One(R"({"layers": [{"type": "tone", "from": 200, "to": 800, "duration": 1}]})");
+    EXPECT_NEAR(CrossingRate(*chirp, 0, 0.1f) / 2, 215, 20);
+    EXPECT_NEAR(CrossingRate(*chirp, 0.9f, 1.0f) / 2, 760, 40);
+
+    // Three bursts 0.2 s apart: sound at each start, silence between.
+    auto bursts = One(R"({"layers": [{"type": "noise", "duration": 0.05, "repeat": {"count": 3, "every": 0.2}}]})");
+    EXPECT_NEAR(bursts->length(), 0.45f, 1e-3);
+    for (float at : {0.0f, 0.2f, 0.4f}) {
+        EXPECT_GT(Energy(*bursts, at + 0.01f, at + 0.04f), 0.05) << at;
+        if (at < 0.4f) {
+            EXPECT_EQ(Energy(*bursts, at + 0.06f, at + 0.19f), 0.0) << at;
+        }
+    }
+
+    // Layers too loud together are scaled down rather than clipped.
+    auto loud = One(R"({"gain": 4, "layers": [{"type": "tone", "frequency": 300, "duration": 0.2},
+                                               {"type": "tone", "frequency": 300, "duration": 0.2}]})");
+    float peak = 0;
+    for (float s : loud->data()) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.95f);
+}
+
+TEST(Synth, NoteNames) {
+    EXPECT_FLOAT_EQ(Synth::NoteFrequency("A4"), 440.0f);
+    EXPECT_NEAR(Synth::NoteFrequency("C4"), 261.63f, 0.01f);
+    EXPECT_NEAR(Synth::NoteFrequency("C#5"), 554.37f, 0.01f);
+    EXPECT_NEAR(Synth::NoteFrequency("Eb3"), 155.56f, 0.01f);
+    for (const char* bad : {"H4", "A", "A44", "", "4A"}) EXPECT_EQ(Synth::NoteFrequency(bad), 0.0f) << bad;
+}
+
+TEST(Synth, BadRecipesNameTheFileAndThePlace) {
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {R"({"clips": {"A": {"layers": [{"type": "tone", "wave": "sinus", "frequency": 440, "duration": 1}]}}})",
+         "/clips/A/layers/0/wave"},
+        {R"({"clips": {"A": {"layers": [{"type": "tone", "frequency": 440}]}}})", "/clips/A/layers/0"},
+        {R"({"clips": {"A": {"layers": [{"type": "tone", "frequency": 30000, "duration": 1}]}}})",
+         "/clips/A/layers/0/frequency"},
+        {R"({"clips": {"A": {"layers": [{"type": "noise", "duration": 1, "volum": 1}]}}})", "/clips/A/layers/0/volum"},
+        {R"({"clips": {"A": {"layers": [{"type": "noise", "duration": 1, "lowpass": [100]}]}}})",
+         "/clips/A/layers/0/lowpass"},
+        {R"({"clips": {"A": {"layers": [{"type": "tone", "frequency": "Q9", "duration": 1}]}}})",
+         "/clips/A/layers/0/frequency"},
+        {R"({"clips": {"A": {"layers": [{"type": "tone", "from": 300, "duration": 1}]}}})", "/clips/A/layers/0"},
+        {R"({"clips": {"A": {"layers": [{"type": "noise", "duration": 40}]}}})", "/clips/A/layers/0/duration"},
+        {R"({"clips": {"A": {"layers": [{"type": "noise", "duration": 1, "repeat": {"count": 40, "every": 1}}]}}})",
+         "/clips/A/layers/0"},
+        {R"({"clips": {"A": {"layers": []}}})", "/clips/A/layers"},
+        {R"({"clips": {"A": {"layers": [{"type": "beep", "duration": 1}]}}})", "/clips/A/layers/0/type"},
+        {R"({"sampleRate": 100, "clips": {}})", "/sampleRate"},
+        {"{\"clips\": {\n  \"A\": {\"layers\": [}\n}}", "line 2 column 20"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Synth::LoadText(c.text, "content/audio/bad.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), "content/audio/bad.json");
+            EXPECT_EQ(e.Place(), c.place) << c.text << "\n" << e.what();
+        }
+    }
+}
+
+TEST(Synth, FolderRefusesAClipMadeTwice) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tt-synth-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const char* recipe = R"({"clips": {"Pop": {"layers": [{"type": "tone", "frequency": 500, "duration": 0.1}]}}})";
+    std::ofstream(dir / "a.json") << recipe;
+    std::ofstream(dir / "b.json") << recipe;
+    try {
+        AudioLibrary::LoadFolder(dir);
+        ADD_FAILURE() << "a clip name given twice loads";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.File(), (dir / "b.json").string());
+        EXPECT_EQ(e.Place(), "/clips/Pop");
+    }
+    std::filesystem::remove(dir / "b.json");
+    EXPECT_EQ(AudioLibrary::LoadFolder(dir).Names(), std::vector<std::string>{"Pop"});
+    std::filesystem::remove_all(dir);
+}
+
+// The game's effects: every clip is made, fits in [-1, 1], repeats exactly, and a few sound
+// like their names.
+TEST(Synth, GameEffectsSoundLikeTheirNames) {
+    TestWorld w;
+    const AudioLibrary& lib = AudioLibrary::Content();
+    ASSERT_GE(lib.Size(), 24u);
+    for (const auto& name : lib.Names()) {
+        auto c = lib.Find(name);
+        EXPECT_GT(c->length(), 0.02f) << name;
+        EXPECT_LT(c->length(), 3.0f) << name;
+        float peak = 0;
+        for (float s : c->data()) peak = std::max(peak, std::fabs(s));
+        EXPECT_GT(peak, 0.1f) << name << " is nearly silent";
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    auto again = Synth::LoadFile(Content::Root() / "audio" / "effects.json");
+    for (const auto& c : again) {
+        auto first = lib.Find(c->name());
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(std::equal(c->data().begin(), c->data().end(), first->data().begin(), first->data().end()))
+            << c->name() << " differs between two syntheses";
+    }
+
+    // A grab rises.
+    auto grab = lib.Find("CharacterGrab");
+    EXPECT_GT(CrossingRate(*grab, 0.08f, 0.11f), 1.5 * CrossingRate(*grab, 0.0f, 0.03f));
+    // A door closing creaks, then ends in a low thump that is louder than the creak.
+    auto close = lib.Find("DoorClose");
+    EXPECT_LT(CrossingRate(*close, 0.41f, 0.5f) / 2, 200);
+    EXPECT_GT(Energy(*close, 0.4f, 0.45f), Energy(*close, 0.1f, 0.35f));
+    // The till rings a bell at G6 that rings on.
+    auto till = lib.Find("StoreCashMachine");
+    EXPECT_NEAR(Dominant(*till, 0.6f, 0.9f, 200, 4000), 1568, 10);
+    // The scanner beeps at a steady high pitch.
+    auto scan = lib.Find("StoreScan");
+    EXPECT_NEAR(Dominant(*scan, 0.01f, 0.12f, 200, 4000), 1800, 10);
+}
+
+}  // namespace
+}  // namespace Zelvo::Testing
