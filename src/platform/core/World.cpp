@@ -45,6 +45,7 @@ SceneObject* Scene::Find(const std::string& name) const {
 World::World(uint64_t seed) : random_(seed), previous_(g_current) { g_current = this; }
 
 World::~World() {
+    tearingDown_ = true;
     World* outer = g_current;
     g_current = this;  // behaviours' destroyed steps still see their world
     for (auto& scene : scenes_)

@@ -130,6 +130,8 @@ public:
     // Counts every change of a transform's placement or an object's layer in this world; services
     // that mirror the scene (physics) compare it to know whether anything needs syncing.
     uint64_t SceneChangeCount() const { return sceneChanges_; }
+    // True while the world is being destroyed (its objects' last steps are running).
+    bool IsTearingDown() const { return tearingDown_; }
 
     // Counts of live behaviours per step list, for tests and benchmarks.
     size_t EveryFrameCount() const { return everyFrame_.items.size(); }
@@ -187,6 +189,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
     World* previous_ = nullptr;
     uint64_t sceneChanges_ = 0;
+    bool tearingDown_ = false;
 };
 
 // Short forms for game code.

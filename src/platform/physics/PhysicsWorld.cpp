@@ -552,6 +552,7 @@ void PhysicsWorld::Deliver(TriggerEvent& ev) {
 }
 
 void PhysicsWorld::Notify(Collider2D& self, Collider2D& other, bool enter) {
+    if (owner_.IsTearingDown()) return;  // nobody is left to tell
     std::vector<Handle<Behaviour>> targets;
     auto gather = [&targets](SceneObject& o) {
         for (const auto& comp : o.components())

@@ -323,7 +323,6 @@ int ReadLayer(const Json& j, const std::array<std::string, 32>& names, LoadConte
         const std::string n = j.get<std::string>();
         for (int i = 0; i < 32; ++i)
             if (names[i] == n) return i;
-        if (const int l = Content::LayerByName(n); l >= 0 && names[l].empty()) return l;
         c.Fail("unknown layer '" + n + "'");
     }
     c.Fail("expected a layer number or name");
@@ -387,8 +386,8 @@ void ApplySettings(const Json& j, const std::string& label) {
             next.collides[b] &= ~(1u << a);
         }
     }
-    for (int i = 0; i < 32; ++i)
-        if (!names[i].empty()) Content::SetLayerName(i, names[i]);
+    // The settings file is where layer names come from: it names all of them at once.
+    for (int i = 0; i < 32; ++i) Content::SetLayerName(i, names[i]);
     PhysicsDetail::DefaultSettings() = next;
     if (World* w = World::CurrentOrNull())
         if (auto* p = PhysicsWorld::Find(*w)) {
