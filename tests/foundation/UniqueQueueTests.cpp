@@ -67,8 +67,9 @@ TEST_F(QueueTest, EveryCandidateOnceACycleAndNeverTwiceInARow) {
             }
             // In order, the item drawn last is never first in the next cycle; random draws only
             // promise no repeats within a cycle.
-            if (!random)
+            if (!random) {
                 for (size_t i = 1; i < drawn.size(); ++i) EXPECT_NE(drawn[i], drawn[i - 1]) << ::testing::PrintToString(drawn);
+            }
             EXPECT_EQ(q.LastFetched(), drawn.back());
         }
     }

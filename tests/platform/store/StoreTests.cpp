@@ -251,7 +251,9 @@ TEST_F(StoreTest, TheDefaultPathIsUnderTheConfigurationFolder) {
     EXPECT_EQ(Store::DefaultPath(), fs::path("/tmp/xdg/toytown/settings.json"));
     ::unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    if (home && *home) EXPECT_EQ(Store::DefaultPath(), fs::path(home) / ".config/toytown/settings.json");
+    if (home && *home) {
+        EXPECT_EQ(Store::DefaultPath(), fs::path(home) / ".config/toytown/settings.json");
+    }
     if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
 
