@@ -290,3 +290,26 @@ TEST_F(ManagerTest, NothingHappensWithoutAMainCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputManagerContent, LoadsFromContentAndHonoursTheInputMask) {
+    TestWorld w;
+    w.Load(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]},
+        {"name": "Input", "components": [{"type": "InputManager", "inputMask": 256}]},
+        {"name": "Front", "layer": 0, "transform": {"position": [0, 0, 1]}, "components": [{"type": "BoxCollider2D"}]},
+        {"name": "Back", "id": "back", "layer": 8, "components": [{"type": "BoxCollider2D"}]},
+        {"name": "Group", "components": [{"type": "InputGroup", "order": [{"ref": "back"}]}]}
+    ]})");
+    InputService::Of(w.world).FingerDown(0, {1024, 768});
+    w.Step();
+    ASSERT_NE(InputManager::GetMainHitObject(), nullptr);
+    EXPECT_EQ(InputManager::GetMainHitObject()->name, "Back");  // layer 0 is not in the mask
+    EXPECT_EQ(InputManager::GetObjectHitCount(), 1);
+    const auto& order = w.Get<InputGroup>("Group").order;
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0].Get(), InputManager::GetMainHitObject());
+}
+
+}  // namespace
