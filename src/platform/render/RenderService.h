@@ -1,0 +1,194 @@
+#pragma once
+// The renderer: draws what the main camera sees with SDL2's accelerated renderer, in a window or
+// headless, and writes screenshots.
+//
+// Headless, it asks SDL for its "offscreen" video driver (OpenGL through Mesa, no display) unless
+// SDL_VIDEODRIVER says otherwise; when no accelerated renderer can be had it falls back to SDL's
+// software renderer on a plain surface, which needs no video driver at all. Every frame is drawn
+// into an XRGB target texture of the output's size; a window shows that target.
+//
+// Game code never sees this class: it is for the executable, the tests and platform code (the
+// input source listens to the window's events through AddEventListener).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/render/Sprite.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+struct SDL_Vertex;
+typedef struct _TTF_Font TTF_Font;
+
+namespace Zelvo::Platform {
+
+class SpriteRenderer;
+class TextLabel;
+class Camera;
+
+// No renderer could be made (no display for a window, or SDL failed).
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RenderOptions {
+    int width = 2048;   // headless target, or the window's first size
+    int height = 1536;
+    bool window = false;      // a visible window; otherwise headless
+    bool fullscreen = false;  // window only (desktop full screen)
+    bool vsync = true;        // window only
+    bool forceSoftware = false;  // skip the accelerated renderer (also: TOYTOWN_RENDERER=software)
+    std::string title = "Toy Town";
+};
+
+class RenderService : public WorldService {
+public:
+    // Makes the renderer and adds it to the world as a service; throws RenderError when no
+    // renderer can be made (a window without a display).
+    static RenderService& Attach(World& world, const RenderOptions& options);
+    ~RenderService() override;
+
+    // ---- The frame
+    // Window: draws and shows every frame. Headless: draws only when drawEveryFrame is set or a
+    // screenshot was asked for at this frame.
+    void Render() override;
+    // Draws what the main camera sees into the frame target now.
+    void DrawFrame();
+    bool drawEveryFrame = false;
+
+    // ---- Reading the frame
+    // The last drawn frame (alpha always 255).
+    Image ReadPixels() const;
+    // Writes the last drawn frame as a PNG; false (and an error logged naming the file) on failure.
+    bool SaveScreenshot(const std::filesystem::path& file) const;
+    // Draws and writes a screenshot at the end of world frame `frame` (the world's frame count).
+    void RequestScreenshot(const std::filesystem::path& file, uint64_t frame);
+    // True once the requested screenshot was written.
+    bool ScreenshotWritten() const { return screenshotWritten_; }
+
+    // ---- Facts
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool accelerated() const { return accelerated_; }
+    const std::string& rendererName() const { return rendererName_; }
+    bool isWindow() const { return visible_; }
+    // Sprites are rasterised at this multiple of their design size (output height / 1536).
+    float rasterScale() const { return rasterScale_; }
+    // Of the last drawn frame.
+    int drawCalls() const { return drawCalls_; }
+    int quadsDrawn() const { return quads_; }
+
+    // ---- Window mode
+    // Every SDL event the window receives goes to these listeners (the input source joins here).
+    using EventListener = std::function<void(const SDL_Event&)>;
+    void AddEventListener(EventListener listener) { listeners_.push_back(std::move(listener)); }
+    // Handles pending window events (closing, resizing, F11) and passes every event on to the
+    // listeners. False once the window was asked to close.
+    bool PumpEvents();
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    // Closes the window and frees the renderer; later frames draw nothing.
+    void Shutdown();
+
+    // Internal to the drawing code.
+    struct Item;
+    struct View;
+
+private:
+    struct SpriteTexture {
+        SpritePtr sprite;
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* mask = nullptr;
+        float maskCutoff = -1.0f;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    RenderService(World& world, const RenderOptions& options);
+    void Open(const RenderOptions& options);
+    void MakeTargets();
+    void FreeTargets();
+    void DropCaches();
+    void OutputResized();
+    SpriteTexture& TextureFor(const SpritePtr& sprite);
+    SDL_Texture* MaskTextureFor(const SpritePtr& sprite, float cutoff);
+    TextTexture* TextTextureFor(const TextLabel& label, int pixelSize);
+    TTF_Font* FontFor(int pixelSize, bool bold);
+    void BuildMask(const View& view);
+    void DrawMasked(const Item& item, const View& view);
+    bool Emit(const Item& item, const View& view, std::vector<SDL_Vertex>& out, SDL_Texture*& texture);
+    void Flush(SDL_Texture* texture);
+
+    World& world_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    void* surface_ = nullptr;  // the software fallback's SDL_Surface
+    bool videoInit_ = false;
+    bool visible_ = false;
+    bool ttfInit_ = false;
+    bool accelerated_ = false;
+    bool customBlend_ = true;  // false: masks are applied on the CPU
+    std::string rendererName_;
+    int width_ = 0, height_ = 0;
+    float rasterScale_ = 1.0f;
+    SDL_Texture* frame_ = nullptr;    // XRGB, what the camera sees
+    SDL_Texture* scratch_ = nullptr;  // ARGB, one masked sprite at a time
+    SDL_Texture* maskTex_ = nullptr;  // ARGB, union of the masks' shapes in alpha
+    SDL_Texture* upload_ = nullptr;   // ARGB streaming, the CPU mask path
+    std::vector<uint8_t> maskCoverage_;  // CPU mask path
+    bool frameDrawn_ = false;
+
+    std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+    std::unordered_map<std::string, TextTexture> texts_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::string fontFile_[2];
+    bool fontMissingLogged_ = false;
+
+    std::vector<Item> items_;
+    std::vector<SDL_Vertex> batch_;  // the pending batch of quads, four vertices each
+    std::vector<SDL_Vertex> maskedVerts_;
+    std::vector<int> quadIndices_;
+    int batchQuads_ = 0;
+    int drawCalls_ = 0, quads_ = 0;
+
+    std::filesystem::path screenshotFile_;
+    uint64_t screenshotFrame_ = 0;
+    bool screenshotPending_ = false;
+    bool screenshotWritten_ = false;
+    std::vector<EventListener> listeners_;
+};
+
+// ---- For the executable -------------------------------------------------------------------------
+
+struct WindowOptions {
+    int width = 1024;
+    int height = 768;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Toy Town";
+};
+
+// Opens the window on `world` and runs frames on the real clock (each frame at most 0.1 s) until
+// the window is closed. `onOpen` runs once the renderer exists (to add event listeners). Returns
+// the process exit code: 0, or 1 when no window can be opened (the message, which points at
+// --headless, is written to standard error).
+int RunWindow(World& world, const WindowOptions& options,
+              const std::function<void(RenderService&)>& onOpen = {});
+
+// Adds a headless renderer (2048 x 1536 unless told otherwise) to `world`.
+RenderService& AddHeadlessRenderer(World& world, int width = 2048, int height = 1536);
+
+}  // namespace Zelvo::Platform

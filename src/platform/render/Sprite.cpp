@@ -1,0 +1,238 @@
+#include "platform/render/Sprite.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/content/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace Zelvo::Platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The data-pivot attribute of the root <svg> element, if there is one.
+bool ReadPivot(const std::string& text, Vec2& pivot, std::string& why) {
+    size_t start = text.find("<svg");
+    if (start == std::string::npos) return true;
+    const size_t end = text.find('>', start);
+    const std::string tag = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t at = tag.find("data-pivot");
+    if (at == std::string::npos) return true;
+    const size_t q = tag.find_first_of("\"'", at);
+    if (q == std::string::npos) { why = "data-pivot has no quoted value"; return false; }
+    const size_t q2 = tag.find(tag[q], q + 1);
+    if (q2 == std::string::npos) { why = "data-pivot has no closing quote"; return false; }
+    std::istringstream in(tag.substr(q + 1, q2 - q - 1));
+    float x = 0, y = 0;
+    if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) {
+        why = "data-pivot must be two numbers, as in data-pivot=\"0.5 0\"";
+        return false;
+    }
+    pivot = Vec2(x, y);
+    return true;
+}
+
+uint32_t Unpremultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto ch = [&](int shift) {
+        const uint32_t c = (p >> shift) & 0xff;
+        return std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+    };
+    return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+Sprite::~Sprite() {
+    if (svg_) g_object_unref(static_cast<RsvgHandle*>(svg_));
+}
+
+Bounds Sprite::bounds() const {
+    const Vec2 s = size();
+    const Vec2 min = -pivot_ * s;
+    const Vec2 centre = min + s * 0.5f;
+    return Bounds{Vec3(centre, 0.0f), Vec3(s * 0.5f, 0.0f)};
+}
+
+std::shared_ptr<const Sprite> Sprite::Placeholder(std::string category, std::string label) {
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->category_ = std::move(category);
+    s->label_ = std::move(label);
+    s->placeholder_ = true;
+    return s;
+}
+
+std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string category, std::string label) {
+    auto fail = [&](const std::string& why) {
+        Log::Error("Sprite " + file.string() + " cannot be used: " + why);
+        auto p = Placeholder(category, label);
+        const_cast<Sprite&>(*p).file_ = file;
+        return p;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("the file cannot be opened");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::shared_ptr<Sprite> s(new Sprite());
+    s->category_ = std::move(category);
+    s->label_ = std::move(label);
+    s->file_ = file;
+    std::string why;
+    if (!ReadPivot(text, s->pivot_, why)) return fail(why);
+
+    GError* error = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    if (!handle) {
+        why = error ? error->message : "not an SVG document";
+        if (error) g_error_free(error);
+        return fail(why);
+    }
+    s->svg_ = handle;
+    gdouble w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (!hasViewBox) return fail("the SVG has neither a size in pixels nor a viewBox");
+        w = viewBox.width;
+        h = viewBox.height;
+    }
+    if (!(w > 0 && h > 0) || w > 16384 || h > 16384) return fail("the SVG's size must be between 1 and 16384 pixels");
+    s->pixelSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
+    return s;
+}
+
+Image Sprite::Rasterise(float scale) const {
+    Image img;
+    img.width = std::max(1, static_cast<int>(std::lround(pixelSize_.x * scale)));
+    img.height = std::max(1, static_cast<int>(std::lround(pixelSize_.y * scale)));
+    img.pixels.assign(static_cast<size_t>(img.width) * img.height, 0);
+    if (!svg_) {
+        // The placeholder: magenta and black squares, 8 design pixels each.
+        const float cell = std::max(1.0f, 8.0f * scale);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const bool odd = (static_cast<int>(x / cell) + static_cast<int>(y / cell)) % 2;
+                img.pixels[static_cast<size_t>(y) * img.width + x] = odd ? 0xff000000u : 0xffff00ffu;
+            }
+        return img;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(img.width), static_cast<double>(img.height)};
+    GError* error = nullptr;
+    if (!rsvg_handle_render_document(static_cast<RsvgHandle*>(svg_), cr, &viewport, &error)) {
+        Log::Error("Sprite " + file_.string() + " cannot be drawn: " + (error ? error->message : "unknown error"));
+        if (error) g_error_free(error);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < img.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < img.width; ++x) img.pixels[static_cast<size_t>(y) * img.width + x] = Unpremultiply(row[x]);
+    }
+    cairo_surface_destroy(surface);
+    return img;
+}
+
+// ---- Content field ------------------------------------------------------------------------------
+
+void FieldCodec<SpriteRef>::Load(const Json& j, SpriteRef& v, LoadContext& c) {
+    if (j.is_null()) { v = {}; return; }
+    if (!j.is_string()) c.Fail("expected a sprite name \"category/label\" or null");
+    const std::string name = j.get<std::string>();
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == name.size() ||
+        name.find('/', slash + 1) != std::string::npos || name.find("..") != std::string::npos)
+        c.Fail("a sprite is named \"category/label\", not \"" + name + "\"");
+    v.sprite = SpriteLibrary::Current().Get(name.substr(0, slash), name.substr(slash + 1));
+}
+
+Json FieldCodec<SpriteRef>::Save(const SpriteRef& v) {
+    if (!v.sprite) return nullptr;
+    return v.sprite->name();
+}
+
+// ---- Library ------------------------------------------------------------------------------------
+
+SpriteLibrary::SpriteLibrary() : root_(Content::Root() / "sprites") {}
+
+SpriteLibrary& SpriteLibrary::Of(World& world) { return world.Global<SpriteLibrary>(); }
+SpriteLibrary& SpriteLibrary::Current() { return Of(World::Current()); }
+
+void SpriteLibrary::SetRoot(const fs::path& folder) {
+    root_ = folder;
+    loaded_.clear();
+    labels_.clear();
+}
+
+namespace {
+// Category and label name single folder and file names: no separators, no parent steps.
+bool SafeName(const std::string& s) {
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos &&
+           s.find('\\') == std::string::npos;
+}
+}  // namespace
+
+SpritePtr SpriteLibrary::Find(const std::string& category, const std::string& label) {
+    const std::string key = category + "/" + label;
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    if (!SafeName(category) || !SafeName(label)) return nullptr;
+    const fs::path file = root_ / category / (label + ".svg");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
+    SpritePtr s = Sprite::Load(file, category, label);
+    loaded_[key] = s;
+    return s;
+}
+
+SpritePtr SpriteLibrary::Get(const std::string& category, const std::string& label) {
+    if (SpritePtr s = Find(category, label)) return s;
+    const std::string key = category + "/" + label;
+    Log::Error("Sprite " + (root_ / category / (label + ".svg")).string() + " cannot be used: there is no such file");
+    SpritePtr p = Sprite::Placeholder(category, label);
+    loaded_[key] = p;
+    return p;
+}
+
+SpritePtr SpriteLibrary::Get(const std::string& name) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return Get(name, "");
+    return Get(name.substr(0, slash), name.substr(slash + 1));
+}
+
+std::vector<std::string> SpriteLibrary::Labels(const std::string& category) {
+    if (auto it = labels_.find(category); it != labels_.end()) return it->second;
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (SafeName(category))
+        for (const auto& e : fs::directory_iterator(root_ / category, ec))
+            if (e.is_regular_file() && e.path().extension() == ".svg") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    labels_[category] = out;
+    return out;
+}
+
+std::vector<std::string> SpriteLibrary::Categories() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root_, ec))
+        if (e.is_directory()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace Zelvo::Platform
