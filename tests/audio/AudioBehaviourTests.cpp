@@ -5,7 +5,10 @@
 
 #include "TestWorld.h"
 #include "audio/AudioBehaviours.h"
+#include "audio/AudioInputBehaviours.h"
 #include "audio/AudioPlayer.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 namespace Zelvo::Testing {
 namespace {
@@ -250,6 +253,68 @@ TEST(AudioPlayTwoTunnelAndAnimation, PlayWhatTheyAreAskedFor) {
     EXPECT_FALSE(ds.isPaused());
     EXPECT_FALSE(ds.isPlaying());
     EXPECT_TRUE(w.log.Problems().empty());
+}
+
+}  // namespace
+}  // namespace Zelvo::Testing
+
+// ---- Touches ------------------------------------------------------------------------------------
+
+namespace Zelvo::Testing {
+namespace {
+
+// A camera, an input manager and a 2 x 2 touch area at the origin named "Button".
+struct TouchWorld {
+    TestWorld w;
+    InputService& in = InputService::Of(w.world);
+    TouchWorld() {
+        w.frameTime = 0.1f;
+        SceneObject& cam = w.Create("Camera");
+        cam.transform().setPosition({0, 0, -10});
+        cam.AddComponent<Camera>();
+        w.Create("Input").AddComponent<InputManager>();
+    }
+    void Tap() {
+        in.FingerDown(0, {1024, 768});  // the centre of the screen: the origin
+        w.Step();
+        in.FingerUp(0, {1024, 768});
+        w.Step();
+    }
+};
+
+TEST(AudioPlaySimple, TouchPlaysAndIgnoreIsPlayingLetsASoundFinish) {
+    TouchWorld t;
+    AddClip(t.w, "Honk", 1.0f);
+    t.w.Load(R"({"name": "Button", "components": [{"type": "BoxCollider2D", "size": [2, 2]},
+               {"type": "AudioSource", "clip": "Honk"}, {"type": "AudioPlaySimple", "ignoreIsPlaying": true}]})");
+    auto& s = t.w.Get<AudioSource>("Button");
+    t.Tap();
+    EXPECT_TRUE(s.isPlaying());
+    const float before = s.time();
+    t.Tap();
+    EXPECT_NEAR(s.time(), before + 0.2f, 1e-4) << "not restarted while playing";
+
+    t.w.Get<AudioPlaySimple>("Button").ignoreIsPlaying = false;
+    t.w.Get<AudioPlaySimple>("Button").delay = 0.5f;
+    t.in.FingerDown(0, {1024, 768});
+    t.w.Step();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_FLOAT_EQ(s.time(), 0.0f) << "restarted after a delay";
+    t.w.Step(6);
+    EXPECT_NEAR(s.time(), 0.1f, 1e-3);
+}
+
+TEST(AudioPlayStepInput, TouchStepsThePlayer) {
+    TouchWorld t;
+    AddClip(t.w, "StepA");
+    AddClip(t.w, "StepB");
+    t.w.Load(R"({"objects": [{"name": "Audio", "components": [{"type": "AudioPlayer"}]},
+        {"name": "Button", "components": [{"type": "BoxCollider2D", "size": [2, 2]},
+           {"type": "AudioPlayStep", "clips": ["StepA", "StepB"]}, {"type": "AudioPlayStepInput"}]}]})");
+    t.Tap();
+    t.Tap();
+    EXPECT_EQ(t.w.Get<AudioSource>("Audio/AudioSource (1)").clip()->name(), "StepA");
+    EXPECT_EQ(t.w.Get<AudioSource>("Audio/AudioSource (2)").clip()->name(), "StepB");
 }
 
 }  // namespace
