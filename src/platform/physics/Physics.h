@@ -19,6 +19,10 @@
 // disabling, deactivating or destroying a collider that is inside a trigger delivers leave at that
 // moment. Callbacks may create, move, disable or destroy anything.
 //
+// For particles: "which trigger areas contain this point" is
+// OverlapPoint(point, buffer, QueryFilter(mask, TriggerQuery::Only)), and "what does this segment
+// hit" is Raycast(from, to - from, hits, length(to - from), mask) (nearest first).
+//
 // Queries see the scene as it is when they are asked (moved transforms are synced first), hit
 // trigger colliders too unless told otherwise, and skip destroyed colliders. The collider pointers
 // in a result are valid until the scene changes; keep a Handle<Collider2D> to hold one longer.
@@ -250,7 +254,7 @@ void setGravity(const Vec2& g);
 void LoadSettings(const std::filesystem::path& file);
 void ApplySettings(const Json& settings, const std::string& label);
 
-// The settings of a world's physics, for tests and benchmarks.
+// Counts of a world's physics, for tests and benchmarks.
 struct Stats {
     int bodies = 0;       // rigid bodies and the static bodies of lone colliders
     int awakeBodies = 0;

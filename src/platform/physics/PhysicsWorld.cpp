@@ -354,9 +354,12 @@ void PhysicsWorld::ComponentDestroyed(Component& c) {
 
 void PhysicsWorld::PushBody(BodyState& b) {
     const b2Transform frame = FrameOf(*b.transform);
+    b.version = b.transform->Version();
+    // A change in z only (physics objects keep their height there) leaves Box2D alone.
+    const b2Vec2 at = b.body->GetPosition();
+    if (frame.p.x == at.x && frame.p.y == at.y && Near(frame.q.GetAngle(), b.body->GetAngle())) return;
     b.body->SetTransform(frame.p, frame.q.GetAngle());
     b.angle = frame.q.GetAngle();
-    b.version = b.transform->Version();
     if (b.rigidbody && b.body->GetType() == b2_dynamicBody) b.body->SetAwake(true);
 }
 

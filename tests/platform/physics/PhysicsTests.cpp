@@ -460,4 +460,12 @@ TEST(Settings, LayerNamesAndMatrixFromContent) {
     Physics2D::ApplySettings(Json::parse(R"({"gravity": [0, -9.81]})"), "reset");
 }
 
+TEST(Settings, TheShippedFileLoads) {
+    TestWorld w;
+    Physics2D::LoadSettings(std::filesystem::path(TOYTOWN_CONTENT_DIR) / "settings/physics.json");
+    EXPECT_EQ(Physics2D::NameToLayer("Landing"), 8);
+    EXPECT_GE(Physics2D::NameToLayer("Ground"), 0);
+    EXPECT_THROW(Physics2D::LoadSettings("/nonexistent/physics.json"), ContentError);
+}
+
 }  // namespace
