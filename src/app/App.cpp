@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "foundation/AnalyticsDisable.h"
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
 
@@ -32,6 +33,7 @@ int RunHeadless(const Options& o) {
         std::cerr << "toytown: cannot write the log file " << o.log << "\n";
         return 1;
     }
+    Core::AnalyticsDisable::Disable();
     World world(o.seed);
     try {
         if (!o.scene.empty()) Content::LoadSceneFile(world, o.scene);
