@@ -206,34 +206,19 @@ Bounds Collider2D::bounds() const {
     return b;
 }
 
-namespace {
-// Distance between a world-space shape and a point: nearest point on the shape.
-b2Vec2 NearestOnShape(const b2Shape& shape, const b2Vec2& point, float* distance) {
-    b2DistanceInput in;
-    in.proxyA.Set(&shape, 0);
-    if (shape.GetType() == b2Shape::e_polygon) in.proxyA.m_radius = 0.0f;
-    b2CircleShape dot;
-    dot.m_p.SetZero();
-    dot.m_radius = 0.0f;
-    in.proxyB.Set(&dot, 0);
-    in.transformA.SetIdentity();
-    in.transformB.Set(point, 0.0f);
-    in.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    if (distance) *distance = out.distance;
-    return out.pointA;
-}
-}  // namespace
 
 Vec2 Collider2D::ClosestPoint(const Vec2& point) const {
     b2PolygonShape poly;
     b2CircleShape circle;
     const b2Shape* shape = PhysicsDetail::MakeShape(PhysicsDetail::WorldGeometry(*this), 0.0f, poly, circle);
     if (shape->TestPoint(b2Transform(b2Vec2(0, 0), b2Rot(0)), ToB2(point))) return point;
-    return FromB2(NearestOnShape(*shape, ToB2(point), nullptr));
+    b2CircleShape dot;
+    dot.m_p.SetZero();
+    dot.m_radius = 0.0f;
+    const b2Transform here(b2Vec2(0, 0), b2Rot(0));
+    b2Vec2 nearest;
+    PhysicsDetail::ShapeDistance(*shape, here, dot, b2Transform(ToB2(point), b2Rot(0)), &nearest);
+    return FromB2(nearest);
 }
 
 bool Collider2D::OverlapPoint(const Vec2& point) const {

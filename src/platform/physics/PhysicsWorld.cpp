@@ -28,6 +28,24 @@ bool Geometry::operator==(const Geometry& o) const {
     return circle ? Near(radius, o.radius) : Near(axisX, o.axisX) && Near(axisY, o.axisY);
 }
 
+float ShapeDistance(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb,
+                    b2Vec2* pointOnA) {
+    b2DistanceInput in;
+    in.proxyA.Set(&a, 0);
+    in.proxyB.Set(&b, 0);
+    if (a.GetType() == b2Shape::e_polygon) in.proxyA.m_radius = 0.0f;
+    if (b.GetType() == b2Shape::e_polygon) in.proxyB.m_radius = 0.0f;
+    in.transformA = xa;
+    in.transformB = xb;
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    if (pointOnA) *pointOnA = out.pointA;
+    return out.distance;
+}
+
 b2Transform FrameOf(const Transform& t) {
     const Vec3 p = t.position();
     const float angle = t.eulerAngles().z / kDegrees;
@@ -437,20 +455,8 @@ struct OverlapCollector final : b2QueryCallback {
 };
 
 bool ShapesOverlap(const b2Fixture& a, const b2Fixture& b) {
-    b2DistanceInput in;
-    in.proxyA.Set(a.GetShape(), 0);
-    in.proxyB.Set(b.GetShape(), 0);
-    // Polygons count without their contact skin, so touching means touching.
-    if (a.GetShape()->GetType() == b2Shape::e_polygon) in.proxyA.m_radius = 0.0f;
-    if (b.GetShape()->GetType() == b2Shape::e_polygon) in.proxyB.m_radius = 0.0f;
-    in.transformA = a.GetBody()->GetTransform();
-    in.transformB = b.GetBody()->GetTransform();
-    in.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    return out.distance < 10.0f * b2_epsilon;
+    return ShapeDistance(*a.GetShape(), a.GetBody()->GetTransform(), *b.GetShape(), b.GetBody()->GetTransform()) <
+           kTouchDistance;
 }
 }  // namespace
 

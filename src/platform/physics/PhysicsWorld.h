@@ -59,6 +59,11 @@ Geometry WorldGeometry(const Collider2D& c);
 // A Box2D shape for a geometry: a polygon (skin radius `skin`) or a circle. `poly` or `circle` is
 // filled and a pointer to it returned.
 const b2Shape* MakeShape(const Geometry& g, float skin, b2PolygonShape& poly, b2CircleShape& circle);
+// Exact distance between two placed shapes (polygons without their contact skin); 0 when they
+// overlap or touch. `pointOnA` receives the point of `a` nearest to `b`.
+float ShapeDistance(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb,
+                    b2Vec2* pointOnA = nullptr);
+constexpr float kTouchDistance = 10.0f * b2_epsilon;
 // The frame a transform gives a body: its position and its rotation about z.
 b2Transform FrameOf(const Transform& t);
 

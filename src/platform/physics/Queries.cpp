@@ -15,7 +15,7 @@ using PhysicsDetail::ShapeState;
 
 namespace {
 constexpr float kMaxDistance = 1e5f;  // longer casts are cut here (Box2D works in finite space)
-constexpr float kTouch = 10.0f * b2_epsilon;
+constexpr float kTouch = PhysicsDetail::kTouchDistance;
 
 b2Vec2 ToB2(const Vec2& v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -46,22 +46,9 @@ struct Candidates final : b2QueryCallback {
     }
 };
 
-// Exact distance between a fixture and a world-space shape (polygon skins left out).
+// Exact distance between a fixture and a world-space shape.
 float DistanceTo(b2Fixture& f, const b2Shape& shape, const b2Transform& xf, b2Vec2* pointOnFixture = nullptr) {
-    b2DistanceInput in;
-    in.proxyA.Set(f.GetShape(), 0);
-    if (f.GetShape()->GetType() == b2Shape::e_polygon) in.proxyA.m_radius = 0.0f;
-    in.proxyB.Set(&shape, 0);
-    if (shape.GetType() == b2Shape::e_polygon) in.proxyB.m_radius = 0.0f;
-    in.transformA = f.GetBody()->GetTransform();
-    in.transformB = xf;
-    in.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    if (pointOnFixture) *pointOnFixture = out.pointA;
-    return out.distance;
+    return PhysicsDetail::ShapeDistance(*f.GetShape(), f.GetBody()->GetTransform(), shape, xf, pointOnFixture);
 }
 
 bool NearerFirst(const RaycastHit2D& a, const RaycastHit2D& b) {

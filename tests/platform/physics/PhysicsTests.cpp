@@ -268,6 +268,8 @@ TEST(Queries, BoxCastWithALayerMask) {
     ASSERT_EQ(n, 2);
     EXPECT_EQ(hits[0].collider->name(), "Shelf");
     EXPECT_NEAR(hits[0].distance, 2 - 0.5f - 0.1f, 0.02);
+    EXPECT_NEAR(hits[0].normal.y, 1, 1e-4) << "out of the surface that was hit";
+    EXPECT_NEAR(hits[0].point.y, 0.1f, 0.02);
     EXPECT_EQ(hits[1].collider->name(), "Low");
     EXPECT_NEAR(hits[1].distance, 2 + 3 - 0.5f - 0.1f, 0.02);
 }
