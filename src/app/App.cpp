@@ -7,6 +7,7 @@
 #include "foundation/AnalyticsDisable.h"
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
+#include "platform/input/TouchScript.h"
 
 namespace Zelvo::App {
 
@@ -38,6 +39,7 @@ int RunHeadless(const Options& o) {
     try {
         if (!o.scene.empty()) Content::LoadSceneFile(world, o.scene);
         else Content::LoadSceneAdditive(world, kStartScene);
+        if (!o.script.empty()) PlayTouchScript(world, o.script);
     } catch (const ContentError& e) {
         std::cerr << "toytown: content does not load: " << e.what() << "\n";
         Log::Error(e.what());

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "A scene file to run instead of the town")->check(CLI::ExistingFile);
     cli.add_option("--dump", o.dump, "Headless: write every scene object as JSON to this file after the run");
     cli.add_option("--log", o.log, "Also write errors and warnings to this file");
+    cli.add_option("--script", o.script, "Headless: play this touch script (JSON, see the README)")->check(CLI::ExistingFile);
     cli.add_option("--content", o.content, "The content folder")->check(CLI::ExistingDirectory);
     cli.add_flag("--fullscreen", o.fullscreen, "Window mode: start in full screen (F11 toggles)");
     try {
