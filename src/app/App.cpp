@@ -8,6 +8,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
 #include "platform/input/TouchScript.h"
+#include "platform/physics/Physics.h"
 
 namespace Zelvo::App {
 
@@ -37,6 +38,9 @@ int RunHeadless(const Options& o) {
     Core::AnalyticsDisable::Disable();
     World world(o.seed);
     try {
+        // Layer names and the collision matrix, before any scene names a layer.
+        const auto physicsSettings = Content::Root() / "settings" / "physics.json";
+        if (std::filesystem::exists(physicsSettings)) Physics2D::LoadSettings(physicsSettings);
         if (!o.scene.empty()) Content::LoadSceneFile(world, o.scene);
         else Content::LoadSceneAdditive(world, kStartScene);
         if (!o.script.empty()) PlayTouchScript(world, o.script);
