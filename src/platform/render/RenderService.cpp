@@ -108,7 +108,8 @@ void PushQuad(std::vector<SDL_Vertex>& out, const Affine& m, const RenderService
         const float wx = m.a * lx + m.c * ly + m.tx, wy = m.b * lx + m.d * ly + m.ty;
         q[i].position = v.ToPixel(wx, wy);
         q[i].color = col;
-        q[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+        // SDL refuses a whole batch when one coordinate strays out of [0, 1] by a rounding error.
+        q[i].tex_coord = SDL_FPoint{std::clamp(us[i], 0.0f, 1.0f), std::clamp(vs[i], 0.0f, 1.0f)};
         minX = std::min(minX, q[i].position.x);
         maxX = std::max(maxX, q[i].position.x);
         minY = std::min(minY, q[i].position.y);
@@ -389,7 +390,12 @@ void RenderService::Flush(SDL_Texture* texture) {
         for (int q = from; q < quads * 2; ++q)
             for (int i : {0, 1, 2, 2, 1, 3}) quadIndices_.push_back(q * 4 + i);
     }
-    SDL_RenderGeometry(renderer_, texture, batch_.data(), static_cast<int>(batch_.size()), quadIndices_.data(), quads * 6);
+    if (SDL_RenderGeometry(renderer_, texture, batch_.data(), static_cast<int>(batch_.size()), quadIndices_.data(),
+                           quads * 6) != 0 &&
+        !drawErrorLogged_) {
+        drawErrorLogged_ = true;
+        Log::Error(std::string("Sprites cannot be drawn: ") + SDL_GetError());
+    }
     ++drawCalls_;
     quads_ += quads;
     batch_.clear();
@@ -620,6 +626,16 @@ Image RenderService::ReadPixels() const {
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.pixels.data(), width_ * 4);
     for (auto& p : img.pixels) p |= 0xff000000u;
     return img;
+}
+
+uint32_t RenderService::ReadPixel(int x, int y) const {
+    if (!renderer_ || !frame_ || !frameDrawn_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    uint32_t p = 0;
+    const SDL_Rect r{x, y, 1, 1};
+    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+    return p & 0xffffffu;
 }
 
 bool RenderService::SaveScreenshot(const std::filesystem::path& file) const {

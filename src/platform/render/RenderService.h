@@ -69,6 +69,9 @@ public:
     // ---- Reading the frame
     // The last drawn frame (alpha always 255).
     Image ReadPixels() const;
+    // One pixel of the last drawn frame (0xRRGGBB), from the top left. Reading waits until the
+    // frame is really drawn.
+    uint32_t ReadPixel(int x, int y) const;
     // Writes the last drawn frame as a PNG; false (and an error logged naming the file) on failure.
     bool SaveScreenshot(const std::filesystem::path& file) const;
     // Draws and writes a screenshot at the end of world frame `frame` (the world's frame count).
@@ -156,6 +159,7 @@ private:
     std::unordered_map<int, TTF_Font*> fonts_;
     std::string fontFile_[2];
     bool fontMissingLogged_ = false;
+    bool drawErrorLogged_ = false;
 
     std::vector<Item> items_;
     std::vector<SDL_Vertex> batch_;  // the pending batch of quads, four vertices each

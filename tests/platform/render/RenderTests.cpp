@@ -2,6 +2,7 @@
 // screenshots, camera conversions and sprite look-ups. Each frame test runs on the accelerated
 // headless renderer and on the software fallback.
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <unistd.h>
 
@@ -13,6 +14,16 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
+
+// Mesa's drivers and fontconfig keep caches for the life of the process. So that the leak
+// checker can tell those apart from ours, libraries are never unloaded in this test program (a
+// driver loaded again for every test's renderer would otherwise leave unnamed allocations), and
+// the checker is told to pass over those libraries only.
+extern "C" int dlclose(void*) { return 0; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n"
+           "leak:libfontconfig\nleak:libGLX_mesa\nleak:libEGL.so\nleak:libGL.so\nleak:libdrm\n";
+}
 
 namespace {
 
@@ -48,6 +59,7 @@ struct TestContent {
                                    "<rect width=\"50\" height=\"100\" fill=\"#ff0000\"/>"
                                    "<rect x=\"50\" width=\"50\" height=\"100\" fill=\"#0000ff\"/>",
                                    "0 0"));
+        write("strip.svg", Square(128, 64, "<rect width=\"128\" height=\"64\" fill=\"#00ff00\"/>", "0 1"));
         write("mask.svg", Square(100, 200, "<rect width=\"100\" height=\"200\" fill=\"#ffffff\"/>"));
         write("faint.svg", Square(100, 200, "<rect width=\"100\" height=\"200\" fill=\"#ffffff\" fill-opacity=\"0.1\"/>"));
         write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect");
@@ -252,6 +264,16 @@ TEST_P(Frame, ATiledSpriteCoversItsSize) {
                            Probe{2.45f, 1.9f, kRed}, Probe{2.6f, 0.5f, kBackground},
                            Probe{0.25f, 2.1f, kBackground}, Probe{-0.1f, 1.0f, kBackground}})
         EXPECT_EQ(At(img, p.x, p.y), p.expect) << p.x << ", " << p.y;
+    // Regression: a tile size that does not divide the size evenly (0.64 into 3.7) once gave
+    // texture coordinates a rounding error outside [0, 1], and SDL then dropped the whole batch.
+    auto& odd = Add("strip", Vec3(-9.5f, -4, 0));
+    odd.drawMode = ESpriteDrawMode::Tiled;
+    odd.size = Vec2(6, 3.7f);
+    const Image oddImg = Draw();
+    EXPECT_EQ(At(oddImg, -9.3f, -7.5f), kGreen);  // bottom row
+    EXPECT_EQ(At(oddImg, -4.0f, -4.2f), kGreen);  // top row, cut
+    EXPECT_EQ(At(oddImg, -3.4f, -4.2f), kBackground);
+    EXPECT_TRUE(w.log.Problems().empty());
     EXPECT_FLOAT_EQ(tiled.bounds().Size().x, 2.5f);
     EXPECT_FLOAT_EQ(tiled.bounds().Size().y, 2.0f);
 }
@@ -374,7 +396,7 @@ TEST(SpriteLibrary, LooksUpSpritesAndLabelsByCategory) {
     TestWorld w;
     auto& lib = SpriteLibrary::Of(w.world);
     lib.SetRoot(content.root / "sprites");
-    const std::vector<std::string> expect{"badpivot", "blue", "broken", "faint", "halves", "mask", "red", "white", "wide"};
+    const std::vector<std::string> expect{"badpivot", "blue", "broken", "faint", "halves", "mask", "red", "strip", "white", "wide"};
     EXPECT_EQ(lib.Labels("t"), expect);
     EXPECT_TRUE(lib.Labels("nothing").empty());
     EXPECT_EQ(lib.Categories(), std::vector<std::string>{"t"});
