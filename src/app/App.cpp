@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderService.h"
 
 namespace Zelvo::App {
 
@@ -50,7 +52,24 @@ int RunHeadless(const Options& o) {
         Log::Flush();
         return 1;
     }
-    for (int i = 0; i < o.frames; ++i) world.Step(1.0f / 60.0f);
+    int frames = o.frames;
+    RenderService* renderer = nullptr;
+    if (!o.screenshot.empty()) {
+        try {
+            renderer = &AddHeadlessRenderer(world);
+        } catch (const RenderError& e) {
+            std::cerr << "toytown: cannot draw the screenshot: " << e.what() << "\n";
+            return 1;
+        }
+        const int at = o.at >= 0 ? std::max(o.at, 1) : std::max(o.frames, 1);
+        renderer->RequestScreenshot(o.screenshot, static_cast<uint64_t>(at));
+        frames = std::max(frames, at);
+    }
+    for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+    if (renderer && !renderer->ScreenshotWritten()) {
+        std::cerr << "toytown: cannot write the screenshot " << o.screenshot << "\n";
+        return 1;
+    }
     if (!o.dump.empty() && !WriteDump(world, o.dump)) {
         std::cerr << "toytown: cannot write the dump " << o.dump << "\n";
         return 1;

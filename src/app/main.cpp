@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     cli.add_option("--log", o.log, "Also write errors and warnings to this file");
     cli.add_option("--script", o.script, "Headless: play this touch script (JSON, see the README)")->check(CLI::ExistingFile);
     cli.add_option("--content", o.content, "The content folder")->check(CLI::ExistingDirectory);
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "Headless: write a PNG of the frame given by --at");
+    cli.add_option("--at", o.at, "Headless: the frame of the screenshot (default: the last one)")
+        ->check(CLI::NonNegativeNumber)->needs(shot);
     cli.add_flag("--fullscreen", o.fullscreen, "Window mode: start in full screen (F11 toggles)");
     try {
         cli.parse(argc, argv);
