@@ -6,11 +6,13 @@
 #include <iostream>
 
 #include "foundation/AnalyticsDisable.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderService.h"
+#include "platform/window/GameWindow.h"
 
 namespace Zelvo::App {
 
@@ -29,16 +31,21 @@ bool WriteDump(World& world, const std::string& path) {
     out << Content::Dump(world).dump(2) << '\n';
     return static_cast<bool>(out);
 }
-}  // namespace
 
-int RunHeadless(const Options& o) {
+// What both modes share before the world exists: the content folder and the log file.
+bool SetUp(const Options& o) {
     if (!o.content.empty()) Content::SetRoot(o.content);
     if (!o.log.empty() && !Log::SetFile(o.log)) {
         std::cerr << "toytown: cannot write the log file " << o.log << "\n";
-        return 1;
+        return false;
     }
     Core::AnalyticsDisable::Disable();
-    World world(o.seed);
+    return true;
+}
+
+// The settings, the first scene and the touch script. False, with a message, when something does
+// not load.
+bool LoadStart(World& world, const Options& o) {
     try {
         // Layer names and the collision matrix, before any scene names a layer.
         const auto physicsSettings = Content::Root() / "settings" / "physics.json";
@@ -50,8 +57,16 @@ int RunHeadless(const Options& o) {
         std::cerr << "toytown: content does not load: " << e.what() << "\n";
         Log::Error(e.what());
         Log::Flush();
-        return 1;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int RunHeadless(const Options& o) {
+    if (!SetUp(o)) return 1;
+    World world(o.seed);
+    if (!LoadStart(world, o)) return 1;
     int frames = o.frames;
     RenderService* renderer = nullptr;
     if (!o.screenshot.empty()) {
@@ -76,6 +91,18 @@ int RunHeadless(const Options& o) {
     }
     Log::Flush();
     return 0;
+}
+
+int RunWindowed(const Options& o) {
+    if (!SetUp(o)) return 1;
+    AudioSystem::SetDeviceForNewWorlds(AudioDevice::Default);
+    World world(o.seed);
+    if (!LoadStart(world, o)) return 1;
+    WindowOptions w;
+    w.fullscreen = o.fullscreen;
+    const int status = RunGameWindow(world, w);
+    Log::Flush();
+    return status;
 }
 
 }  // namespace Zelvo::App

@@ -28,6 +28,10 @@ inline constexpr const char* kStartScene = "demo";
 // status: 0, or 1 with a message on standard error when content does not load.
 int RunHeadless(const Options& options);
 
+// Opens the game window and plays until it is closed. Returns 0, or 1 with a message when the
+// content does not load or no window can be opened.
+int RunWindowed(const Options& options);
+
 // True when a display can be opened for window mode.
 bool HasDisplay();
 

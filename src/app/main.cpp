@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
                          "toytown: running the headless demo instead (toytown --headless --help lists its options).\n";
             o.headless = true;
         } else {
-            std::cerr << "toytown: the window is not built yet; running headless.\n";
-            o.headless = true;
+            return Zelvo::App::RunWindowed(o);
         }
     }
     return Zelvo::App::RunHeadless(o);

@@ -700,7 +700,8 @@ bool RenderService::PumpEvents() {
 
 // ---- For the executable -------------------------------------------------------------------------
 
-int RunWindow(World& world, const WindowOptions& options, const std::function<void(RenderService&)>& onOpen) {
+int RunWindow(World& world, const WindowOptions& options, const std::function<void(RenderService&)>& onOpen,
+              const std::function<void()>& beforeFrame) {
     RenderOptions o;
     o.window = true;
     o.width = options.width;
@@ -723,6 +724,7 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
         const auto now = Clock::now();
         const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
         last = now;
+        if (beforeFrame) beforeFrame();
         world.Step(dt);
     }
     r->Shutdown();

@@ -189,8 +189,10 @@ struct WindowOptions {
 // the window is closed. `onOpen` runs once the renderer exists (to add event listeners). Returns
 // the process exit code: 0, or 1 when no window can be opened (the message, which points at
 // --headless, is written to standard error).
+// `beforeFrame` runs before each frame, after the window's events were handled.
 int RunWindow(World& world, const WindowOptions& options,
-              const std::function<void(RenderService&)>& onOpen = {});
+              const std::function<void(RenderService&)>& onOpen = {},
+              const std::function<void()>& beforeFrame = {});
 
 // Adds a headless renderer (2048 x 1536 unless told otherwise) to `world`.
 RenderService& AddHeadlessRenderer(World& world, int width = 2048, int height = 1536);
