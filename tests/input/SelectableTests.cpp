@@ -1,12 +1,15 @@
 // Selectables: the selection loop, hand-over, select callbacks, the draggable, items and groups.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
 #include "input/InputManager.h"
+#include "input/DraggableTransform.h"
 #include "input/SelectableContent.h"
+#include "input/SelectableGroup.h"
 #include "platform/physics/Physics.h"
 
 using namespace Zelvo::Platform;
@@ -44,6 +47,8 @@ public:
     void OnTouchDown() override { InputManager::SetMainHitAndSelectObject(to); }
     void OnTouchUp() override {}
 };
+
+void ExpectNear(Vec3 a, Vec3 b) { EXPECT_LT(glm::distance(a, b), 1e-4f) << a.x << "," << a.y << "," << a.z; }
 
 }  // namespace
 
@@ -137,4 +142,166 @@ TEST(SelectHandOver, WithAndWithoutIgnoreExitDeselect) {
         EXPECT_FALSE(a.isSelected());
         EXPECT_EQ(r.Calls(), ignore ? Strings{"leave:A:0"} : Strings{});
     }
+}
+
+TEST_F(SelectFixture, CallbacksRunByPriorityAndTrueStopsTheRest) {
+    auto& d = Make<DraggableTransform>("D", {0, 0, 0});
+    w.Step();
+    Strings order;
+    bool foodAccepts = false;
+    d.RegisterOnSelectCallback([&](bool s) { order.push_back(std::string("p10:") + (s ? "1" : "0")); return false; }, 10);
+    d.RegisterOnSelectCallback([&](bool s) { order.push_back(std::string("p2:") + (s ? "1" : "0")); return s && foodAccepts; }, 2);
+    EXPECT_THROW(d.RegisterOnSelectCallback([](bool) { return false; }, 2), GameError);
+
+    // A plain touch: both run in ascending priority, then the readiness callback lets it move.
+    in.FingerDown(0, Px(0, 0));
+    w.Step();
+    EXPECT_EQ(order, (Strings{"p2:1", "p10:1"}));
+    EXPECT_TRUE(d.isReady());
+    in.FingerMove(0, Px(1, 0.5f));
+    w.Step();
+    ExpectNear(d.transform().position(), Vec3(1, 0.5f, 0));
+    in.FingerUp(0, Px(1, 0.5f));
+    w.Step();
+    EXPECT_FALSE(d.isReady());
+
+    // Priority 2 answers true on select: nothing after it runs, the draggable stays put.
+    order.clear();
+    foodAccepts = true;
+    in.FingerDown(0, Px(1, 0.5f));
+    w.Step();
+    EXPECT_EQ(order, Strings{"p2:1"});
+    in.FingerMove(0, Px(3, 0));
+    w.Step();
+    EXPECT_TRUE(d.isSelected());
+    EXPECT_FALSE(d.isReady());
+    ExpectNear(d.transform().position(), Vec3(1, 0.5f, 0));
+}
+
+TEST_F(SelectFixture, ItemReleasedAtItsStartPlaceSnapsAtOnce) {
+    auto& item = Make<SelectableItem>("Item", {2, 0, 0});
+    item.selectedRotation = 20;
+    item.selectedAnimDuration = 0.1f;
+    std::vector<bool> states;
+    item.onState.AddListener([&](bool s) { states.push_back(s); });
+    int returned = 0;
+    item.onReturnItem.AddListener([&] { ++returned; });
+    w.Step();
+    in.FingerDown(0, Px(2, 0));
+    w.Step(10);  // held without moving: tilted to 20 degrees
+    EXPECT_NEAR(item.transform().eulerAngles().z, 20.0f, 1e-3f);
+    in.FingerUp(0, Px(2, 0));
+    w.Step();
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));  // in the frame of the release
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(item.isReturning());
+    EXPECT_NEAR(item.transform().eulerAngles().z, 0.0f, 1e-3f);
+    EXPECT_EQ(item.transform().localPosition(), Vec3(2, 0, 0));
+}
+
+TEST_F(SelectFixture, ItemReturnsTheShortWayRoundAndReportsWhenBack) {
+    SceneObject& o = w.Create("Item");
+    o.transform().setLocalEulerAngles({0, 0, 5});
+    o.AddComponent<BoxCollider2D>();
+    auto& item = *o.AddComponent<SelectableItem>();
+    item.returnSpeed = 10;  // 5 units away: half a second
+    std::vector<bool> states;
+    item.onState.AddListener([&](bool s) { states.push_back(s); });
+    w.Step();
+    EXPECT_FLOAT_EQ(item.startRotation(), 5.0f);
+
+    o.transform().setLocalPosition({5, 0, 0});
+    o.transform().setLocalEulerAngles({0, 0, 350});
+    item.Return(true);
+    EXPECT_TRUE(item.isReturning());
+    std::vector<float> angles;
+    for (int i = 0; i < 40; ++i) {
+        w.Step();
+        angles.push_back(o.transform().eulerAngles().z);
+        if (i == 14) {
+            EXPECT_GT(o.transform().localPosition().x, 0.1f);  // still on its way
+        }
+    }
+    for (float z : angles) EXPECT_TRUE(z >= 349.99f || z <= 5.01f) << z;  // through 0, never past 180
+    EXPECT_TRUE(std::any_of(angles.begin(), angles.end(), [](float z) { return z < 4.0f; }));
+    EXPECT_NEAR(angles.back(), 5.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(o.transform().localPosition(), Vec3(0.0f)), 0.0f, 1e-4f);
+    EXPECT_EQ(states, std::vector<bool>{false});
+    EXPECT_FALSE(item.isReturning());
+}
+
+TEST_F(SelectFixture, GroupReleasesChildrenOneByOneThenRestoresItsCollider) {
+    SceneObject& g = w.Create("Group");
+    auto* groupCollider = g.AddComponent<BoxCollider2D>();
+    groupCollider->setSize({4, 4});
+    std::vector<double> leaveTimes;
+    std::vector<RecordingSelectable*> kids;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& c = w.Create("Child" + std::to_string(i), &g.transform());
+        c.transform().setLocalPosition({0, 0, -1});  // behind the group
+        c.AddComponent<BoxCollider2D>();
+        kids.push_back(c.AddComponent<RecordingSelectable>());
+    }
+    auto& group = *g.AddComponent<SelectableGroup>();
+    group.itemLeaveDelay = 0.2f;
+    w.Step();
+    for (auto* k : kids) {
+        EXPECT_FALSE(k->enabled());
+        k->onSelectChange.AddListener([&, k](bool s) {
+            if (!s) leaveTimes.push_back(w.world.time().time);
+        });
+    }
+    ASSERT_EQ(group.children().size(), 3u);
+
+    for (int touch = 0; touch < 2; ++touch) {  // the second touch shows the group holds them again
+        SCOPED_TRACE(touch);
+        leaveTimes.clear();
+        calls.clear();
+        in.FingerDown(0, Px(0, 0));
+        w.Step();
+        in.FingerMove(0, Px(0.5f, 0));
+        w.Step();
+        for (auto* k : kids) EXPECT_TRUE(k->isSelected());
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "drag:Child1:0.50,0.00"), 1);
+        in.FingerUp(0, Px(0.5f, 0));
+        w.Step();
+        const double released = w.world.time().time;
+        EXPECT_FALSE(groupCollider->enabled());
+        w.StepSeconds(0.55f);
+        EXPECT_FALSE(groupCollider->enabled());
+        w.StepSeconds(0.1f);
+        EXPECT_TRUE(groupCollider->enabled());
+        ASSERT_EQ(leaveTimes.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(leaveTimes[i] - released, 0.2 * i, 1.0 / 60 + 1e-6);
+        for (auto* k : kids) EXPECT_TRUE(k->enabled());
+    }
+}
+
+TEST_F(SelectFixture, GroupWithDestroyOnLeaveIsGoneAfterTheLastChild) {
+    SceneObject& g = w.Create("Group");
+    g.AddComponent<BoxCollider2D>();
+    SceneObject& c = w.Create("Child", &g.transform());
+    c.AddComponent<BoxCollider2D>();
+    c.AddComponent<RecordingSelectable>();
+    auto& group = *g.AddComponent<SelectableGroup>();
+    group.destroyOnLeave = true;
+    group.itemLeaveDelay = 0.2f;
+    Handle<SceneObject> handle(&g);
+    w.Step();
+    in.FingerDown(0, Px(0, 0));
+    w.Step();
+    in.FingerUp(0, Px(0, 0));
+    w.Step();
+    w.StepSeconds(0.1f);
+    EXPECT_TRUE(handle);
+    w.StepSeconds(0.15f);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(SelectFixture, MissingColliderIsReported) {
+    SceneObject& root = w.Create("Shelf");
+    SceneObject& o = w.Create("Cup", &root.transform());
+    o.AddComponent<RecordingSelectable>();
+    w.Step();
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "SelectableObject must have a Collider2D component! Name: Cup Shelf"));
 }
