@@ -305,3 +305,15 @@ TEST_F(SelectFixture, MissingColliderIsReported) {
     w.Step();
     EXPECT_TRUE(w.log.Has(LogLevel::Error, "SelectableObject must have a Collider2D component! Name: Cup Shelf"));
 }
+
+TEST_F(SelectFixture, CancelledTouchReleasesTheHeldObject) {
+    // The manager sends no touch-up for a cancelled touch, but nothing holds the object any more.
+    auto& a = Make("A", {0, 0, 0});
+    w.Step();
+    in.FingerDown(0, Px(0, 0));
+    w.Step();
+    in.FingerCancel(0);
+    w.Step(2);
+    EXPECT_FALSE(a.isSelected());
+    EXPECT_EQ(Calls(), (Strings{"touch:A", "leave:A:1"}));
+}
