@@ -26,17 +26,17 @@ function(toytown_program name)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _toytown_link_whole [[${name}]])")
 endfunction()
 
-# toytown_test(NAME SOURCES... DEPS libs...)
+# toytown_test(NAME SOURCES... DEPS libs... [ENV VAR=value...])
 # One GoogleTest binary per test folder, run through ctest.
 function(toytown_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tt_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOYTOWN_CONTENT_DIR="${TOYTOWN_CONTENT_DIR}")
   toytown_program(${name} DEPS ${ARG_DEPS} tt_testing)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;TOYTOWN_CONTENT=${TOYTOWN_CONTENT_DIR}")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;TOYTOWN_CONTENT=${TOYTOWN_CONTENT_DIR};${ARG_ENV}")
 endfunction()
 
 function(_toytown_record_deps name)
