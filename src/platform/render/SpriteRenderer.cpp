@@ -35,7 +35,7 @@ void SortingLayers::Set(std::vector<std::string> names) {
 
 void SortingLayers::LoadFromContent() {
     loaded = true;
-    const auto file = Content::Root() / "sorting_layers.json";
+    const auto file = Content::Root() / "settings" / "sorting_layers.json";
     std::ifstream in(file);
     if (!in) return;  // only "Default"
     try {

@@ -2,16 +2,18 @@
 // What the renderer draws: sprite renderers, sprite masks, sorting groups, sprite resolvers and
 // skinned sprites.
 //
-// Draw order: sorting layer (in the order content/sorting_layers.json lists them), then order in
-// layer, then depth: the camera looks along +z, so of two things with the same layer and order
-// the one with the greater z is farther away and drawn first. A sorting group makes everything
-// below it one unit that sorts at the group's layer, order and depth; inside the unit its
-// renderers sort among themselves the same way.
+// Draw order: sorting layer (in the order content/settings/sorting_layers.json lists them), then
+// order in layer, then depth: the camera looks along +z, so of two things with the same layer and
+// order the one with the greater z is farther away and drawn first. A sorting group makes
+// everything below it one unit that sorts at the group's layer, order and depth; inside the unit
+// its renderers sort among themselves the same way. Draw sources (DrawSource.h: particles) sort
+// among the renderers by the same keys.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/animation/SpriteAnimationTarget.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Sprite.h"
@@ -23,9 +25,9 @@ ZELVO_ENUM(ESpriteTileMode, int, Continuous = 0, Adaptive = 1)
 ZELVO_ENUM(ESpriteMaskInteraction, int, None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2)
 
 // The named sorting layers, back to front. One list per world, read from
-// content/sorting_layers.json ({"layers": ["Background", "Default", ...]}) on first use; "Default"
-// is always there (at the front of the list when the file does not place it). A layer's id is
-// its place in the list.
+// content/settings/sorting_layers.json ({"layers": ["Background", "Default", ...]}) on first use;
+// "Default" is always there (at the front of the list when the file does not place it). A layer's
+// id is its place in the list.
 class SortingLayers {
 public:
     static SortingLayers& Of(World& world);
@@ -68,7 +70,10 @@ private:
     size_t registryIndex_ = SIZE_MAX;
 };
 
-class SpriteRenderer : public SortedRenderer {
+// Animation clips' "spriteEnabled" tracks switch the renderer on and off (its enabled flag), and
+// their "color" tracks set its colour. (The target interface is header-only: the renderer does not
+// link the animation library.)
+class SpriteRenderer : public SortedRenderer, public SpriteAnimationTarget {
 public:
     SpriteRef sprite;
     Color color{1.0f};
@@ -87,6 +92,10 @@ public:
     Bounds bounds() const;
     // The drawn rectangle in local units.
     Bounds localBounds() const;
+
+    void SetAnimatedSpriteEnabled(bool on) override { setEnabled(on); }
+    Color AnimatedSpriteColor() const override { return color; }
+    void SetAnimatedSpriteColor(const Color& c) override { color = c; }
 };
 
 // Shapes where sprites with a mask interaction show: wherever the mask sprite's alpha is above
