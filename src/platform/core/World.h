@@ -119,6 +119,15 @@ public:
         auto it = serviceByType_.find(typeid(S));
         return it == serviceByType_.end() ? nullptr : static_cast<S*>(it->second);
     }
+    // Every service that also implements the interface I, in the order the services were added
+    // (the renderer finds its draw sources this way, without knowing their types).
+    template <class I>
+    std::vector<I*> ServicesWith() const {
+        std::vector<I*> out;
+        for (const auto& s : services_)
+            if (I* i = dynamic_cast<I*>(s.get())) out.push_back(i);
+        return out;
+    }
     // State that the game keeps in static members, one per world: created on first use.
     template <class T>
     T& Global() {

@@ -399,4 +399,23 @@ std::vector<ParticleSystem*> ParticleService::Systems() const {
     return out;
 }
 
+void ParticleService::CollectDraws(DrawList& out) {
+    for (ParticleSystem* s : items_) {
+        if (!s || !s->IsAlive() || !s->isActiveAndEnabled() || s->particles().empty()) continue;
+        DrawBatch b;
+        b.sortingLayer = s->renderer.sortingLayer;
+        b.sortingOrder = s->renderer.orderInLayer;
+        b.depth = s->transform().position().z;
+        b.object = &s->sceneObject();
+        if (s->renderer.mode == ParticleRenderMode::Sprite) b.sprite = s->renderer.sprite;
+        b.first = out.quads.size();
+        for (const Particle& p : s->particles()) {
+            const Vec3 at = s->WorldPosition(p);
+            out.quads.push_back(DrawQuad{Vec2(at), p.size, p.color});
+        }
+        b.count = out.quads.size() - b.first;
+        out.batches.push_back(std::move(b));
+    }
+}
+
 }  // namespace Zelvo::Platform

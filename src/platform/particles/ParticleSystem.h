@@ -21,9 +21,11 @@
 // interfaces below: trigger (particles entered trigger colliders this frame) and collision
 // (particles hit a solid collider; once per hit object and frame).
 //
-// Drawing: the renderer reads particles() (positions in the system's simulation space;
-// WorldPosition converts) and the `renderer` record (soft dots, or a sprite by
-// "category/label", with a sorting layer and order).
+// Drawing: the particle service is a draw source of the renderer (platform/render/DrawSource.h,
+// header only, so this library does not link the renderer). Each system with particles is one
+// batch at its `renderer` record's sorting layer and order and its object's depth; each particle
+// is a quad of its colour, `size` world units across, at WorldPosition: a soft dot, or a sprite
+// by "category/label".
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/render/DrawSource.h"
 
 namespace Zelvo::Platform {
 
@@ -297,8 +300,9 @@ private:
     bool registered_ = false;
 };
 
-// Steps the enabled particle systems of a world in its animate step.
-class ParticleService final : public WorldService {
+// Steps the enabled particle systems of a world in its animate step, and hands their particles
+// to the renderer.
+class ParticleService final : public WorldService, public DrawSource {
 public:
     static ParticleService& Of(World& world);
     void Add(ParticleSystem* s);
@@ -306,6 +310,8 @@ public:
     void Animate(float dt) override;
     // Every enabled system, for drawing.
     std::vector<ParticleSystem*> Systems() const;
+    // One batch per active system with particles, in the order the systems were enabled.
+    void CollectDraws(DrawList& out) override;
 
 private:
     std::vector<ParticleSystem*> items_;

@@ -23,6 +23,9 @@ namespace {
 constexpr int kMaxSortLevels = 4;     // up to three nested sorting groups, then the renderer
 constexpr int kMaxTilesPerSprite = 65536;
 constexpr float kDesignHeight = 1536.0f;
+// Draw sources' batches sort after every renderer of equal layer, order and depth.
+constexpr uint64_t kSourceSequence = uint64_t{1} << 62;
+constexpr int kSoftDotPixels = 64;
 
 struct Level {
     int layer = 0;
@@ -52,6 +55,8 @@ struct Affine {
     float a, b, c, d, tx, ty;  // world = (a x + c y + tx, b x + d y + ty)
     explicit Affine(const Mat4& m)
         : a(m[0][0]), b(m[0][1]), c(m[1][0]), d(m[1][1]), tx(m[3][0]), ty(m[3][1]) {}
+    // A plain move to (x, y).
+    Affine(float x, float y) : a(1), b(0), c(0), d(1), tx(x), ty(y) {}
 };
 
 // Keeps colour; multiplies the target's alpha by the mask's alpha (inside) or its complement.
@@ -89,6 +94,7 @@ struct RenderService::Item {
     int count = 0;
     SpriteRenderer* sprite = nullptr;
     TextLabel* text = nullptr;
+    int batch = -1;  // a draw source's batch in draws_
     ESpriteMaskInteraction mask = ESpriteMaskInteraction::None;
 };
 
@@ -207,6 +213,8 @@ void RenderService::Open(const RenderOptions& o) {
 
 void RenderService::Shutdown() {
     DropCaches();
+    if (softDot_) SDL_DestroyTexture(softDot_);
+    softDot_ = nullptr;
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();
     FreeTargets();
@@ -328,9 +336,48 @@ RenderService::TextTexture* RenderService::TextTextureFor(const TextLabel& label
     return it->second.texture ? &it->second : nullptr;
 }
 
+SDL_Texture* RenderService::SoftDotTexture() {
+    if (softDot_) return softDot_;
+    // Full alpha over the inner half of the radius, then a smooth fall to nothing at the edge.
+    Image img;
+    img.width = img.height = kSoftDotPixels;
+    img.pixels.resize(static_cast<size_t>(kSoftDotPixels) * kSoftDotPixels);
+    const float half = kSoftDotPixels * 0.5f;
+    for (int y = 0; y < kSoftDotPixels; ++y)
+        for (int x = 0; x < kSoftDotPixels; ++x) {
+            const float r = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
+            const float t = std::clamp((r - 0.5f) / 0.5f, 0.0f, 1.0f);
+            const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
+            const auto a = static_cast<uint32_t>(std::lround(alpha * 255.0f));
+            img.pixels[static_cast<size_t>(y) * kSoftDotPixels + x] = (a << 24) | 0x00ffffffu;
+        }
+    softDot_ = TextureFromImage(renderer_, img);
+    return softDot_;
+}
+
 // ---- Drawing ------------------------------------------------------------------------------------
 
 bool RenderService::Emit(const Item& item, const View& v, std::vector<SDL_Vertex>& out, SDL_Texture*& texture) {
+    if (item.batch >= 0) {
+        const DrawBatch& b = draws_.batches[static_cast<size_t>(item.batch)];
+        float aspect = 1.0f;  // width over height of each quad
+        if (b.sprite.empty()) {
+            texture = SoftDotTexture();
+        } else {
+            const SpritePtr s = SpriteLibrary::Of(world_).Get(b.sprite);
+            texture = TextureFor(s).texture;
+            if (s->pixelSize().y > 0.0f) aspect = s->pixelSize().x / s->pixelSize().y;
+        }
+        if (!texture) return false;
+        const size_t end = std::min(b.first + b.count, draws_.quads.size());
+        for (size_t i = b.first; i < end; ++i) {
+            const DrawQuad& q = draws_.quads[i];
+            if (!(q.size > 0.0f)) continue;
+            const float hy = q.size * 0.5f, hx = hy * aspect;
+            PushQuad(out, Affine(q.centre.x, q.centre.y), v, ToSdl(q.color), -hx, -hy, hx, hy, 0, 1, 0, 1, 1, 1);
+        }
+        return true;
+    }
     if (const SpriteRenderer* r = item.sprite) {
         const Sprite& s = *r->sprite;
         texture = TextureFor(r->sprite.sprite).texture;
@@ -521,6 +568,18 @@ void RenderService::DrawFrame() {
     items_.clear();
     bool anyMasked = false;
     std::vector<SortingGroup*> groups;
+    // The levels of the sorting groups above `object`, outermost first.
+    auto addGroupLevels = [&](Item& item, const SceneObject* object) {
+        groups.clear();
+        for (const SceneObject* o = object; o; o = o->parent())
+            if (auto* g = o->GetComponent<SortingGroup>(); g && g->isActiveAndEnabled()) groups.push_back(g);
+        const int keep = std::min<int>(static_cast<int>(groups.size()), kMaxSortLevels - 1);
+        for (int i = 0; i < keep; ++i) {
+            const SortingGroup* g = groups[groups.size() - 1 - i];
+            item.levels[item.count++] = Level{layers.ValueOf(g->sortingLayerName), g->sortingOrder,
+                                              g->transform().position().z, g->drawSequence()};
+        }
+    };
     for (SortedRenderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled()) continue;
         Item item;
@@ -534,18 +593,21 @@ void RenderService::DrawFrame() {
         } else {
             continue;
         }
-        groups.clear();
-        for (SceneObject* o = &r->sceneObject(); o; o = o->parent())
-            if (auto* g = o->GetComponent<SortingGroup>(); g && g->isActiveAndEnabled()) groups.push_back(g);
-        const int keep = std::min<int>(static_cast<int>(groups.size()), kMaxSortLevels - 1);
-        for (int i = 0; i < keep; ++i) {
-            const SortingGroup* g = groups[groups.size() - 1 - i];
-            item.levels[item.count++] = Level{layers.ValueOf(g->sortingLayerName), g->sortingOrder,
-                                              g->transform().position().z, g->drawSequence()};
-        }
+        addGroupLevels(item, &r->sceneObject());
         item.levels[item.count++] =
             Level{layers.ValueOf(r->sortingLayerName), r->sortingOrder, r->transform().position().z, r->drawSequence()};
         if (item.mask != ESpriteMaskInteraction::None) anyMasked = true;
+        items_.push_back(item);
+    }
+    draws_.Clear();
+    for (DrawSource* source : world_.ServicesWith<DrawSource>()) source->CollectDraws(draws_);
+    for (size_t i = 0; i < draws_.batches.size(); ++i) {
+        const DrawBatch& b = draws_.batches[i];
+        if (b.count == 0) continue;
+        Item item;
+        item.batch = static_cast<int>(i);
+        addGroupLevels(item, b.object);
+        item.levels[item.count++] = Level{layers.ValueOf(b.sortingLayer), b.sortingOrder, b.depth, kSourceSequence + i};
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), ItemBefore);

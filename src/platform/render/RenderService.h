@@ -7,6 +7,9 @@
 // software renderer on a plain surface, which needs no video driver at all. Every frame is drawn
 // into an XRGB target texture of the output's size; a window shows that target.
 //
+// Besides the sprite renderers and text labels it draws the batches of the world's draw sources
+// (DrawSource.h; the particle service is one).
+//
 // Game code never sees this class: it is for the executable, the tests and platform code (the
 // input source listens to the window's events through AddEventListener).
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/render/DrawSource.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
@@ -129,6 +133,7 @@ private:
     SpriteTexture& TextureFor(const SpritePtr& sprite);
     SDL_Texture* MaskTextureFor(const SpritePtr& sprite, float cutoff);
     TextTexture* TextTextureFor(const TextLabel& label, int pixelSize);
+    SDL_Texture* SoftDotTexture();
     TTF_Font* FontFor(int pixelSize, bool bold);
     void BuildMask(const View& view);
     void DrawMasked(const Item& item, const View& view);
@@ -161,6 +166,9 @@ private:
     bool fontMissingLogged_ = false;
     bool drawErrorLogged_ = false;
 
+    SDL_Texture* softDot_ = nullptr;  // white, alpha falling off radially; made on first use
+
+    DrawList draws_;  // this frame's batches from the draw sources
     std::vector<Item> items_;
     std::vector<SDL_Vertex> batch_;  // the pending batch of quads, four vertices each
     std::vector<SDL_Vertex> maskedVerts_;

@@ -1,5 +1,5 @@
-// Rendering: pixels of drawn frames (placement, sorting, masks, tiling, text, placeholders),
-// screenshots, camera conversions and sprite look-ups. Each frame test runs on the accelerated
+// Rendering: pixels of drawn frames (placement, sorting, masks, tiling, text, placeholders,
+// particles, animated sprite tracks), screenshots, camera conversions and sprite look-ups. Each frame test runs on the accelerated
 // headless renderer and on the software fallback.
 
 #include <SDL2/SDL.h>
@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "TestWorld.h"
+#include "platform/animation/Animator.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
@@ -113,6 +115,25 @@ public:
     Image Draw() {
         r->DrawFrame();
         return r->ReadPixels();
+    }
+
+    // A particle system at `at` whose burst puts five still, long-lived particles of `color` and
+    // `size` there on the first frame; `renderer` is its renderer record.
+    ParticleSystem& Sparks(Vec3 at, const std::string& color, float size, const std::string& renderer) {
+        const std::string n = std::to_string(size);
+        auto objects = w.Load(R"({"name": "Sparks", "transform": {"position": [)" + std::to_string(at.x) + ", " +
+                              std::to_string(at.y) + ", " + std::to_string(at.z) + R"(]},
+            "components": [{"type": "ParticleSystem",
+                "main": {"loop": false, "startLifetime": [10, 10], "startSpeed": [0, 0],
+                         "startSize": [)" + n + ", " + n + R"(], "startColor": {"color": ")" + color + R"("}},
+                "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 5}]},
+                "renderer": )" + renderer + "}]}");
+        return *objects.front()->GetComponent<ParticleSystem>();
+    }
+
+    void ClearScene() {
+        for (auto* root : w.world.ActiveScene().GetRootObjects())
+            if (root->name != "Camera") w.world.DestroyImmediate(*root);
     }
 };
 
@@ -349,6 +370,110 @@ TEST_P(Frame, TheViewportRectangleLimitsTheDrawing) {
     const Image img = Draw();
     EXPECT_EQ(img.At(100, 768) & 0xffffff, 0u);  // left half: not drawn by the camera
     EXPECT_EQ(img.At(1800, 768) & 0xffffff, kRed);
+}
+
+TEST_P(Frame, AParticleBurstShowsItsColourAndSizeWhereItIs) {
+    // Particles 0.5 across at (2, 1): a soft dot is solid in its middle and fades out by its edge;
+    // a sprite particle is the sprite, tinted, filling its square.
+    struct Case {
+        const char* what;
+        const char* renderer;
+        Vec2 probe;
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {"soft dot, centre", R"({"mode": "SoftDot"})", {2.0f, 1.0f}, kGreen},
+        {"soft dot, inside its solid middle", R"({"mode": "SoftDot"})", {2.1f, 1.0f}, kGreen},
+        {"soft dot, its square's corner", R"({"mode": "SoftDot"})", {2.22f, 1.22f}, kBackground},
+        {"soft dot, past its size", R"({"mode": "SoftDot"})", {2.3f, 1.0f}, kBackground},
+        {"sprite, centre", R"({"mode": "Sprite", "sprite": "t/white"})", {2.0f, 1.0f}, kGreen},
+        {"sprite, its square's corner", R"({"mode": "Sprite", "sprite": "t/white"})", {2.22f, 1.22f}, kGreen},
+        {"sprite, past its size", R"({"mode": "Sprite", "sprite": "t/white"})", {2.3f, 1.0f}, kBackground},
+    };
+    for (const Case& c : cases) {
+        ClearScene();
+        auto& ps = Sparks(Vec3(2, 1, 0), "#00ff00", 0.5f, c.renderer);
+        w.Step(1);
+        ASSERT_EQ(ps.particleCount(), 5) << c.what;
+        EXPECT_EQ(At(Draw(), c.probe.x, c.probe.y), c.expect) << c.what;
+    }
+    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+
+    // A soft dot's edge blends the particle's colour with what is behind it.
+    ClearScene();
+    auto& ps = Sparks(Vec3(0, 0, 0), "#00ff00", 1.0f, R"({"mode": "SoftDot"})");
+    w.Step(1);
+    const Image img = Draw();
+    EXPECT_EQ(At(img, 0, 0), kGreen);
+    const uint32_t edge = At(img, 0.0f, 0.4f);
+    EXPECT_NE(edge, kGreen);
+    EXPECT_NE(edge, kBackground);
+    EXPECT_GT((edge >> 8) & 0xff, 0x20u);  // green still shows through
+
+    // With the system switched off, or its particles cleared, nothing is drawn.
+    ps.setEnabled(false);
+    EXPECT_EQ(At(Draw(), 0, 0), kBackground);
+    ps.setEnabled(true);
+    ps.Clear();
+    EXPECT_EQ(At(Draw(), 0, 0), kBackground);
+}
+
+TEST_P(Frame, ParticlesSortWithTheSpritesByLayerOrderAndDepth) {
+    // A red sprite at the origin on Default, order 0, depth 0; green particles over it.
+    struct Case {
+        const char* what;
+        const char* renderer;
+        float z;
+        bool grouped;  // under a sorting group on Back at order 0
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {"higher layer", R"({"sortingLayer": "Front", "orderInLayer": -50})", 0, false, kGreen},
+        {"lower layer", R"({"sortingLayer": "Back", "orderInLayer": 50})", 0, false, kRed},
+        {"same layer, higher order", R"({"sortingLayer": "Default", "orderInLayer": 1})", 0, false, kGreen},
+        {"same layer, lower order", R"({"orderInLayer": -1})", 0, false, kRed},
+        {"tie, farther away", R"({})", 1, false, kRed},
+        {"tie, nearer", R"({})", -1, false, kGreen},
+        {"full tie: particles on top", R"({})", 0, false, kGreen},
+        {"the sorting group above decides", R"({"sortingLayer": "Front"})", 0, true, kRed},
+    };
+    for (const Case& c : cases) {
+        ClearScene();
+        Add("red");
+        auto& ps = Sparks(Vec3(0, 0, c.z), "#00ff00", 1.0f, c.renderer);
+        if (c.grouped) {
+            SceneObject& group = w.Create("Group");
+            group.AddComponent<SortingGroup>()->sortingLayerName = "Back";
+            ps.transform().SetParent(&group.transform());
+        }
+        w.Step(1);
+        EXPECT_EQ(At(Draw(), 0, 0), c.expect) << c.what;
+    }
+}
+
+TEST_P(Frame, AnimationClipsSwitchOffAndTintASpriteRenderer) {
+    AnimationClips::Add("render_tests/TintThenHide", ParseAnimationClip(R"({"length": 1, "tracks": [
+        {"path": "Body", "property": "color", "interpolation": "stepped",
+         "keys": [{"time": 0, "value": [1, 1, 1, 1]}, {"time": 0.25, "value": "#00ff00"}]},
+        {"path": "Body", "property": "spriteEnabled", "keys": [{"time": 0, "value": true}, {"time": 0.5, "value": false}]}
+        ]})", "TintThenHide.json"));
+    w.Load(R"({"name": "Figure", "components": [{"type": "Animator", "layers": [{"name": "Base",
+                 "default": "Go", "states": [{"name": "Go", "clip": "render_tests/TintThenHide"}]}]}],
+               "children": [{"name": "Body", "components": [{"type": "SpriteRenderer", "sprite": "t/white"}]}]})");
+    auto& body = w.Get<SpriteRenderer>("Figure/Body");
+    w.Step(6);  // 0.1 s: still white and shown
+    EXPECT_TRUE(body.enabled());
+    EXPECT_EQ(body.color, Color(1.0f));
+    EXPECT_EQ(At(Draw(), 0, 0), 0xffffffu);
+    w.Step(12);  // 0.3 s: tinted
+    EXPECT_TRUE(body.enabled());
+    EXPECT_EQ(body.color, Color(0, 1, 0, 1));
+    EXPECT_EQ(At(Draw(), 0, 0), kGreen);
+    w.Step(18);  // 0.6 s: switched off, keeping its tint
+    EXPECT_FALSE(body.enabled());
+    EXPECT_EQ(body.color, Color(0, 1, 0, 1));
+    EXPECT_EQ(At(Draw(), 0, 0), kBackground);
+    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }
 
 // ---- Without a renderer ---------------------------------------------------------------------------
