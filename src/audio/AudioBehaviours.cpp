@@ -34,12 +34,35 @@ void UseOwnSourceIfUnset(Handle<AudioSource>& audio, const Component& self) {
     if (!audio) audio.Reset(self.GetComponent<AudioSource>());
 }
 
+// With useSelectable and no content set, the selectable on the behaviour's own object.
+void UseOwnSelectableIfUnset(bool useSelectable, Handle<SelectableContent>& content, const Component& self) {
+    if (useSelectable && !content) content.Reset(self.GetComponent<SelectableContent>());
+}
+
 }  // namespace
+
+// ---- SelectChangeHook ---------------------------------------------------------------------------
+
+void SelectChangeHook::Attach(SelectableContent* content, std::function<void(bool)> handler) {
+    Detach();
+    if (!content) return;
+    content_.Reset(content);
+    id_ = content->onSelectChange.AddListener(std::move(handler));
+}
+
+void SelectChangeHook::Detach() {
+    if (SelectableContent* c = content_.Get()) c->onSelectChange.RemoveListener(id_);
+    content_.Reset();
+    id_ = 0;
+}
 
 // ---- AudioPlay ----------------------------------------------------------------------------------
 
 void AudioPlay::Describe(Fields& f) {
     Behaviour::Describe(f);
+    f("useSelectable", useSelectable, true);
+    f("toggle", toggle, true);
+    f("content", content);
     f("clips", clips);
     f("pitches", pitches);
     f("pauseOnStop", pauseOnStop, false);
@@ -55,6 +78,12 @@ void AudioPlay::Created() {
     AudioSource* s = audioSource.Get();
     loop_ = s && s->loop();
     if (clips.empty() && s && s->clip()) clips.push_back(s->clip());
+    UseOwnSelectableIfUnset(useSelectable, content, *this);
+    selectHook_.Attach(content.Get(), [this](bool selected) {
+        if (!selected) return;
+        if (toggle) Toggle();
+        else Play();
+    });
 }
 
 void AudioPlay::Play() {
@@ -170,6 +199,7 @@ void AudioPlayMove::Created() {
     UseOwnSourceIfUnset(audio, *this);
     // Measured from where the object starts, so an object that never moves stays silent.
     lastPosition = transform().position();
+    content.Reset(GetComponent<SelectableContent>());
 }
 
 void AudioPlayMove::AfterUpdate() {
@@ -178,6 +208,12 @@ void AudioPlayMove::AfterUpdate() {
     const float now = static_cast<float>(world().time().SinceSceneLoaded());
     if (!hasAffected) {
         const Vec3 position = transform().position();
+        if (content && !content->isSelected()) {
+            // Moves while nobody holds it (a fall after the release) are not the drag's: the next
+            // burst counts from where a new hold finds it.
+            lastPosition = position;
+            return;
+        }
         if (glm::distance2(position, lastPosition) < 1e-10f) return;
         if (!s->isPlaying()) s->Play();  // a paused source resumes
         hasAffected = true;
@@ -280,12 +316,19 @@ void AudioPlayTunnel::OnTunnelChange(bool enter, SceneObject*) {
 
 void AudioPlayTwo::Describe(Fields& f) {
     Behaviour::Describe(f);
+    f("useSelectable", useSelectable, true);
+    f("content", content);
     f("clipOn", clipOn);
     f("clipOff", clipOff);
     f.method("Play", &AudioPlayTwo::Play);
+    f.method("ChangeState", &AudioPlayTwo::ChangeState);
 }
 
-void AudioPlayTwo::Created() { audioSource.Reset(GetComponent<AudioSource>()); }
+void AudioPlayTwo::Created() {
+    audioSource.Reset(GetComponent<AudioSource>());
+    UseOwnSelectableIfUnset(useSelectable, content, *this);
+    selectHook_.Attach(content.Get(), [this](bool selected) { Play(selected); });
+}
 
 void AudioPlayTwo::Play(bool on) {
     AudioSource* s = audioSource.Get();

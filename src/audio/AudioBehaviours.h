@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "audio/AudioQueues.h"
+#include "input/SelectableContent.h"
+#include "input/Switch.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 
@@ -15,9 +17,28 @@ using Platform::AudioClipRef;
 using Platform::AudioSource;
 using Platform::Handle;
 
+// A handler on a selectable's onSelectChange that is taken off again when its owner goes, so the
+// selectable never calls into a destroyed behaviour.
+class SelectChangeHook {
+public:
+    SelectChangeHook() = default;
+    SelectChangeHook(const SelectChangeHook&) {}  // a copy (a cloned behaviour) listens to nothing yet
+    SelectChangeHook& operator=(const SelectChangeHook&) { return *this; }
+    ~SelectChangeHook() { Detach(); }
+    void Attach(SelectableContent* content, std::function<void(bool)> handler);
+    void Detach();
+
+private:
+    Handle<SelectableContent> content_;
+    Platform::Event<bool>::ListenerId id_ = 0;
+};
+
 // Plays clips in turn, and pitches in turn, on its own source.
 class AudioPlay : public Platform::Behaviour {
 public:
+    bool useSelectable = true;          // listen to a selectable
+    bool toggle = true;                 // a select starts a silent sound and stops a playing one
+    Handle<SelectableContent> content;  // with useSelectable and none set: the one on its object
     std::vector<AudioClipRef> clips;  // in turn; none set: the source's own clip
     std::vector<float> pitches;       // in turn; may be empty
     bool pauseOnStop = false;         // Stop pauses instead
@@ -36,9 +57,11 @@ public:
 
     void Describe(Platform::Fields& f) override;
     void Created() override;
+    void Destroyed() override { selectHook_.Detach(); }
 
 private:
     bool loop_ = false;
+    SelectChangeHook selectHook_;
 };
 
 // Plays for animation events: the next clip of its queue, in order.
@@ -86,6 +109,8 @@ public:
     float minPlayTime = 0.0f;
     Platform::Vec3 lastPosition{0.0f};
     bool hasAffected = false;  // a burst is running
+    // The selectable on its own object, or none: with one, only a selected object sounds.
+    Handle<SelectableContent> content;
     float startPlayTime = 0.0f;
 
     void Describe(Platform::Fields& f) override;
@@ -145,17 +170,24 @@ public:
     void Created() override;
 };
 
-// Plays one clip for on and another for off.
-class AudioPlayTwo : public Platform::Behaviour {
+// Plays one clip for on (selected) and another for off (deselected).
+class AudioPlayTwo : public Platform::Behaviour, public ISwitchTarget {
 public:
+    bool useSelectable = true;
+    Handle<SelectableContent> content;  // with useSelectable and none set: the one on its object
     AudioClipRef clipOn;
     AudioClipRef clipOff;
     Handle<AudioSource> audioSource;  // its own
 
     void Play(bool on);
+    void ChangeState(bool isOn) override { Play(isOn); }
 
     void Describe(Platform::Fields& f) override;
     void Created() override;
+    void Destroyed() override { selectHook_.Detach(); }
+
+private:
+    SelectChangeHook selectHook_;
 };
 
 }  // namespace Zelvo::Core
