@@ -195,6 +195,9 @@ void PhysicsObject::PhysicsStep() {
         isFrozen = false;
         ChangeBodyType(true);
         RefreshFallingOnto(BodyPosition(*this), fallingOntoPosition);
+        // The height above the new ground, so that this step already treats it as falling
+        // (with the old height of 0 it would count as standing and take the floor point behind).
+        RecomputeHeight();
     }
     if (!room) return;
 

@@ -1,0 +1,46 @@
+#pragma once
+// Connects the selection family to a physics object: picked up, the object is taken under the
+// finger's exclusive control and lifted; drags move it inside the room; let go, it drops straight
+// down onto its ground point or onto the stackable object below.
+
+#include <functional>
+
+#include "input/SelectableContent.h"
+#include "physics/PhysicsObject.h"
+
+namespace Zelvo::Core {
+
+class PhysicsDraggable : public SelectableContent {
+public:
+    // The priority of the readiness callback among the select callbacks.
+    static constexpr int kReadyPriority = 100;
+    // Objects whose smaller collider side is at most this get a larger touch area.
+    static constexpr float kSmallObjectSize = 0.6f;
+
+    float startHeight = 0.5f;  // lifted this high when picked up
+    bool clearRotationOnSelect = false;
+    bool parentToRootOnSelect = false;
+    bool useAudio = true;
+    bool ignoreAudioOnce = false;  // suppresses the next pick-up sound
+    bool ignoreHaxx = false;       // no section tracker on pick-up
+    bool ignoreAdaptHaxx = false;  // no larger touch area for small objects
+    Platform::Handle<PhysicsObject> physicsObject;
+    bool isReady = false;  // drag steps are applied only while set
+
+    // Runs on pick-up (unless ignoreHaxx) once section tracking exists: it attaches a tracker
+    // that ignores the object while it is parented. Empty until then.
+    static std::function<void(PhysicsDraggable&)>& SectionTrackerHook();
+
+    void Describe(Platform::Fields& f) override;
+    void Created() override;
+    void OnTouch() override;
+    void OnTouchDrag(Platform::Vec2 delta) override;
+
+protected:
+    // The readiness callback: picks up on select, lets go on deselect.
+    virtual bool OnReadyChange(bool selected);
+    // Gives small objects a larger touch area.
+    virtual void AdaptSmallObject();
+};
+
+}  // namespace Zelvo::Core
