@@ -48,6 +48,8 @@ public:
 
     void Describe(Platform::Fields& f) override;
     void Created() override;
+    // A return still running would call into this behaviour when done; it ends with it.
+    void Destroyed() override { StopReturnTween(); }
 
     // The current local position and local z rotation become the start place.
     void RefreshStartValues();

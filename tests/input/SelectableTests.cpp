@@ -317,3 +317,16 @@ TEST_F(SelectFixture, CancelledTouchReleasesTheHeldObject) {
     EXPECT_FALSE(a.isSelected());
     EXPECT_EQ(Calls(), (Strings{"touch:A", "leave:A:1"}));
 }
+
+TEST_F(SelectFixture, ItemRemovedWhileReturningEndsItsReturn) {
+    auto& item = Make<SelectableItem>("Item", {0, 0, 0});
+    SceneObject& o = item.sceneObject();
+    item.returnSpeed = 1;
+    w.Step();
+    item.transform().setLocalPosition({2, 0, 0});
+    item.Return(true);
+    w.Step(5);
+    w.world.Destroy(item);  // the behaviour goes, its transform stays
+    w.StepSeconds(2.5f);    // past the tween's end: no call into the removed behaviour
+    EXPECT_GT(o.transform().localPosition().x, 0.1f);
+}
