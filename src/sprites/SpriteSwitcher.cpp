@@ -148,9 +148,6 @@ const SpriteSwitcher::DefaultState* SpriteSwitcher::DefaultStateOf(const std::st
 // ---- Setup and the update routine ---------------------------------------------------------------
 
 namespace {
-bool Listed(const std::vector<Handle<SpriteRenderer>>& list, const SpriteRenderer* r) {
-    return std::any_of(list.begin(), list.end(), [r](const Handle<SpriteRenderer>& h) { return h.Get() == r; });
-}
 const std::string& CategoryOrName(SpriteResolver& r) {
     return r.GetCategory().empty() ? r.sceneObject().name : r.GetCategory();
 }
@@ -165,7 +162,7 @@ Routine SpriteSwitcher::SetupRoutine() {
         for (const auto& p : found_) {
             SpriteResolver* r = p.resolver.Get();
             if (!r) continue;
-            const bool ignored = r->GetComponent<SpriteSwitchIgnore>() || Listed(ignoreForDefault, p.renderer.Get());
+            const bool ignored = r->GetComponent<SpriteSwitchIgnore>() || IsListed(ignoreForDefault, p.renderer.Get());
             if (!ignored) r->sceneObject().SetActive(true);
         }
     }
@@ -187,7 +184,7 @@ Routine SpriteSwitcher::SetupRoutine() {
             }
             continue;
         }
-        if (Listed(ignoreForDefault, renderer)) continue;
+        if (IsListed(ignoreForDefault, renderer)) continue;
         Part p;
         p.state.hash = SpriteNameHash(name);
         p.state.renderer = f.renderer;

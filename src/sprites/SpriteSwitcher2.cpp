@@ -84,12 +84,6 @@ const ResolverControl* SpriteSwitcher2::Control(const std::string& partName) con
     return it == controlByHash_.end() ? nullptr : &controls_[it->second];
 }
 
-namespace {
-bool Listed(const std::vector<Handle<SpriteRenderer>>& list, const SpriteRenderer* r) {
-    return std::any_of(list.begin(), list.end(), [r](const Handle<SpriteRenderer>& h) { return h.Get() == r; });
-}
-}  // namespace
-
 Routine SpriteSwitcher2::SetupRoutine() {
     if (!collected_) {
         found_ = FindParts(sceneObject());
@@ -97,7 +91,7 @@ Routine SpriteSwitcher2::SetupRoutine() {
         // Parts that are never switched keep their scene object's state; the others are shown
         // through their renderers from now on, so their scene objects stay switched on.
         for (const auto& p : found_)
-            if (p.resolver && !Listed(ignoreForDefault, p.renderer.Get())) p.resolver->sceneObject().SetActive(true);
+            if (p.resolver && !IsListed(ignoreForDefault, p.renderer.Get())) p.resolver->sceneObject().SetActive(true);
     }
     co_await NextFrame();
 
@@ -112,7 +106,7 @@ Routine SpriteSwitcher2::SetupRoutine() {
         std::string label = InitialLabel(*resolver, resolver->GetCategory());
         if (!label.empty()) label = RebuildLabel(label);
         if (label.empty()) Log::Error("Missing label for: " + name);
-        if (Listed(ignoreForDefault, renderer)) {
+        if (IsListed(ignoreForDefault, renderer)) {
             if (!label.empty()) SpriteResolverExtensions::SetLabel(*resolver, label);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "sprites/SpriteSwitcherUtil.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/render/Sprite.h"
@@ -83,6 +84,10 @@ bool SpriteSwitcherUtil::IsValid(const SpriteSkin* skin) { return skin && skin->
 void SpriteSwitchIgnore::Describe(Fields& f) {
     Behaviour::Describe(f);
     f("doInitialUpdate", doInitialUpdate, true);
+}
+
+bool IsListed(const std::vector<Handle<SpriteRenderer>>& list, const SpriteRenderer* renderer) {
+    return std::any_of(list.begin(), list.end(), [renderer](const Handle<SpriteRenderer>& h) { return h.Get() == renderer; });
 }
 
 std::vector<FoundPart> FindParts(SceneObject& root) {

@@ -77,6 +77,9 @@ struct FoundPart {
     bool wasActive = false;  // whether the part's scene object was switched on
 };
 
+// Whether `renderer` is one of `list` (a switcher's ignoreForDefault).
+bool IsListed(const std::vector<Handle<SpriteRenderer>>& list, const SpriteRenderer* renderer);
+
 // Every sprite resolver on and below `root`, switched-off objects included, in hierarchy order.
 // Parts without a sprite renderer and parts whose name is taken by an earlier part are left out
 // with a warning (parts are known by their names).

@@ -238,3 +238,18 @@ TEST(SpriteSwitcher, PrefixMissingGroupsAndRequestsWhileDisabled) {
     f.s.ClearQueuedState("Nope");
     EXPECT_TRUE(w.log.Has(LogLevel::Error, "Failed to get group from: Nope"));
 }
+
+TEST(SpriteSwitcher, APartWithoutAnyLabelIsReportedAndLeftAlone) {
+    TestWorld w;
+    const std::string ghost = R"(, {"name": "Ghost", "components": [{"type": "SpriteRenderer"},
+        {"type": "SpriteResolver", "category": "no_such_category"}]})";
+    w.Load(FigureJson(Switcher("", R"(, {"identifier": "Boo", "contents": [{"name": "Ghost", "postfix": "Hold"},
+        {"name": "ArmLeft", "postfix": "Hold"}]})"), "", ghost));
+    SwitcherFigure f(w);
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Missing label for: Ghost"));
+    f.s.ShowGroup("Boo");
+    w.Step();
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Missing current or default label for: Ghost"));
+    EXPECT_EQ(f.Label("Ghost"), "");
+    EXPECT_EQ(f.Label("ArmLeft"), "Toy_Arm_Hold");  // the rest of the group still applies
+}
