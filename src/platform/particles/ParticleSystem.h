@@ -11,7 +11,7 @@
 //    "shape": {"type": "Circle", "radius": 0.5},
 //    "trigger": {"enabled": true, "killOnEnter": true},
 //    "collision": {"enabled": true, "bounce": 0.3, "lifetimeLoss": 1},
-//    "renderer": {"mode": "SoftDot"}}
+//    "renderer": {"mode": "Sprite", "sprite": "effects/crumb", "sortingLayer": "Props", "orderInLayer": 2}}
 //
 // Ranges are [minimum, maximum] of a uniform draw. Gravity is 9.81 units/s² downwards times the
 // modifier. Stopping ends the emission; particles already out live on. Simulate runs the system
