@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+
+#include "characters/Character.h"
+#include "support/TestWorld.h"
