@@ -27,7 +27,8 @@ const std::string& NameOf(ECharacterAnimation animation) {
 
 void Character::Describe(Fields& f) {
     PhysicsObject::Describe(f);
-    f("type", type, ECharacter::Any);
+    // "type" names the component type in content, so the identity is dumped as characterType.
+    f("characterType", type, ECharacter::Any);
     f("canEat", canEat, false);
     f("isLarge", isLarge, false);
     f("nodeRoot", nodeRoot);

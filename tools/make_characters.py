@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""Writes the five playable characters' content: body-part sprites (content/sprites/character_*),
+templates (content/templates/characters/<Name>.json) and the shared animation clips
+(content/animations/characters/<State>.json).
+
+Every character has the same rig, so one set of clips serves all five: clips turn and scale the
+body parts and move only the Root, whose rest place is the origin. Each clip keys every animated
+channel (the animator keeps whatever a clip leaves), so switching clips always starts from a
+complete pose. Run from the repository root:  python3 tools/make_characters.py
+"""
+import json
+import os
+
+PX = 100  # pixels per world unit
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+# ---- The characters ------------------------------------------------------------------------------
+# Sizes in world units. leg: leg length; body: torso (w, h); head: (w, h); arm: arm length.
+CHARS = {
+    "Bird1": dict(main="#FFD23F", dark="#E9A800", belly="#FFF3B0", beak="#FF8C42", leg=0.25, legGap=0.16,
+                  body=(0.80, 0.55), head=(0.78, 0.70), arm=0.38, armW=0.20, kind="chick"),
+    "Bird2": dict(main="#3A86FF", dark="#1D4ED8", belly="#BFD7FF", beak="#FFB703", leg=0.62, legGap=0.12,
+                  body=(0.58, 0.62), head=(0.56, 0.58), arm=0.48, armW=0.18, kind="crest"),
+    "Bird3": dict(main="#2DB87D", dark="#147A50", belly="#C7F2DC", beak="#FF5A5F", leg=0.35, legGap=0.20,
+                  body=(0.92, 0.68), head=(0.70, 0.62), arm=0.55, armW=0.30, kind="tuft"),
+    "Wolf": dict(main="#8D99AE", dark="#4A5568", belly="#E2E8F0", beak="#2D3748", leg=0.55, legGap=0.17,
+                 body=(0.70, 0.72), head=(0.72, 0.62), arm=0.55, armW=0.17, kind="wolf"),
+    "Pig": dict(main="#FF8FAB", dark="#E05780", belly="#FFD6E0", beak="#FF6F91", leg=0.30, legGap=0.26,
+                body=(1.05, 0.72), head=(0.86, 0.70), arm=0.40, armW=0.20, kind="pig"),
+}
+
+OUTLINE = "#3B2F2F"
+STROKE = 'stroke="%s" stroke-width="4" stroke-linejoin="round"' % OUTLINE
+
+
+def svg(w, h, pivot, body):
+    W, H = int(round(w * PX)), int(round(h * PX))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+            'data-pivot="%g %g">\n%s\n</svg>\n' % (W, H, W, H, pivot[0], pivot[1], body))
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def sprite(category, label, text):
+    write(os.path.join(ROOT, "sprites", category, label + ".svg"), text)
+
+
+def eyes(cx, cy, gap, r):
+    out = ""
+    for x in (cx - gap, cx + gap):
+        out += '<circle cx="%g" cy="%g" r="%g" fill="white" %s/>' % (x, cy, r, STROKE)
+        out += '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (x + r * 0.15, cy + r * 0.1, r * 0.5, OUTLINE)
+        out += '<circle cx="%g" cy="%g" r="%g" fill="white"/>' % (x + r * 0.3, cy - r * 0.2, r * 0.18)
+    return out
+
+
+def head_svg(name, c):
+    w, h = c["head"]
+    kind = c["kind"]
+    extra_top = 0.30 if kind in ("crest", "tuft", "wolf") else 0.12
+    W, H = w + 0.2, h + extra_top + 0.05
+    pw, ph = W * PX, H * PX
+    cx = pw / 2
+    base = ph - 4  # bottom of the head shape
+    top = base - h * PX
+    cy = (base + top) / 2
+    rx, ry = w * PX / 2 - 4, h * PX / 2 - 4
+    parts = []
+    if kind == "crest":  # three tall feathers
+        for dx, rot in ((-14, -20), (0, 0), (14, 20)):
+            parts.append('<ellipse cx="%g" cy="%g" rx="9" ry="24" fill="%s" %s transform="rotate(%d %g %g)"/>'
+                         % (cx + dx, top + 2, c["dark"], STROKE, rot, cx + dx, top + 20))
+    if kind == "tuft":  # a red tuft
+        for dx, rot in ((-10, -30), (0, -5), (10, 20)):
+            parts.append('<ellipse cx="%g" cy="%g" rx="8" ry="18" fill="#FF5A5F" %s transform="rotate(%d %g %g)"/>'
+                         % (cx + dx, top - 4, STROKE, rot, cx + dx, top + 12))
+    if kind == "wolf":  # pointy ears
+        for s in (-1, 1):
+            x0 = cx + s * rx * 0.55
+            parts.append('<path d="M %g %g L %g %g L %g %g Z" fill="%s" %s/>'
+                         % (x0 - 18, top + 22, x0 + s * 6, top - 26, x0 + 18, top + 18, c["dark"], STROKE))
+            parts.append('<path d="M %g %g L %g %g L %g %g Z" fill="#F4A6B8"/>'
+                         % (x0 - 8, top + 18, x0 + s * 4, top - 10, x0 + 8, top + 16))
+    if kind == "pig":  # floppy round ears
+        for s in (-1, 1):
+            parts.append('<ellipse cx="%g" cy="%g" rx="16" ry="13" fill="%s" %s transform="rotate(%d %g %g)"/>'
+                         % (cx + s * rx * 0.7, top + 10, c["dark"], STROKE, s * 30, cx + s * rx * 0.7, top + 10))
+    if kind == "chick":  # a little curl of down
+        parts.append('<path d="M %g %g q 8 -22 20 -8" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+                     % (cx - 6, top + 6, OUTLINE))
+    parts.append('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (cx, cy, rx, ry, c["main"], STROKE))
+    parts.append(eyes(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22))
+    my = cy + ry * 0.42
+    if kind in ("chick", "crest", "tuft"):  # beak
+        parts.append('<path d="M %g %g L %g %g L %g %g Z" fill="%s" %s/>'
+                     % (cx - 13, my - 8, cx + 13, my - 8, cx, my + 12, c["beak"], STROKE))
+    elif kind == "wolf":  # snout with a nose and a grin
+        parts.append('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (cx, my, rx * 0.42, ry * 0.30, c["belly"], STROKE))
+        parts.append('<ellipse cx="%g" cy="%g" rx="9" ry="6" fill="%s"/>' % (cx, my - ry * 0.12, OUTLINE))
+        parts.append('<path d="M %g %g q 10 10 20 0" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                     % (cx - 10, my + 4, OUTLINE))
+    else:  # pig snout
+        parts.append('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (cx, my, rx * 0.30, ry * 0.22, c["beak"], STROKE))
+        for s in (-1, 1):
+            parts.append('<ellipse cx="%g" cy="%g" rx="4" ry="6" fill="%s"/>' % (cx + s * 8, my, OUTLINE))
+    # cheeks
+    for s in (-1, 1):
+        parts.append('<circle cx="%g" cy="%g" r="%g" fill="#FF7A7A" opacity="0.45"/>' % (cx + s * rx * 0.62, cy + ry * 0.25, rx * 0.14))
+    pivot = (0.5, 4 / ph)
+    return svg(W, H, pivot, "\n".join(parts)), h
+
+
+def body_svg(c):
+    w, h = c["body"]
+    W, H = w + 0.06, h + 0.06
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 0.05), '<rect x="4" y="4" width="%g" height="%g" rx="%g" fill="%s" %s/>'
+               % (pw - 8, ph - 8, min(pw, ph) * 0.42, c["main"], STROKE))
+
+
+def tummy_svg(c):
+    w, h = c["body"]
+    W, H = w * 0.62, h * 0.62
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 0.5), '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>'
+               % (pw / 2, ph / 2, pw / 2 - 2, ph / 2 - 2, c["belly"]))
+
+
+def arm_svg(c):
+    L, w = c["arm"], c["armW"]
+    W, H = w + 0.06, L + 0.06
+    pw, ph = W * PX, H * PX
+    if c["kind"] in ("chick", "crest", "tuft"):  # a wing: wide at the shoulder, pointed at the tip
+        d = "M %g %g Q %g %g %g %g Q %g %g %g %g Z" % (4, 8, 2, ph * 0.6, pw / 2, ph - 4, pw - 2, ph * 0.6, pw - 4, 8)
+        body = '<path d="%s" fill="%s" %s/>' % (d, c["dark"], STROKE)
+    else:
+        body = '<rect x="4" y="4" width="%g" height="%g" rx="%g" fill="%s" %s/>' % (pw - 8, ph - 8, (pw - 8) / 2, c["main"], STROKE)
+    return svg(W, H, (0.5, 1 - 0.10 / H if H > 0.2 else 0.8), body)
+
+
+def hand_svg(c):
+    r = 0.10 if c["kind"] != "tuft" else 0.12
+    W = H = 2 * r + 0.06
+    p = W * PX
+    fill = c["main"] if c["kind"] in ("chick", "crest", "tuft") else c["belly"]
+    if c["kind"] == "pig":
+        fill = c["dark"]
+    return svg(W, H, (0.5, 0.5), '<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>' % (p / 2, p / 2, p / 2 - 4, fill, STROKE))
+
+
+def leg_svg(c, sit):
+    L = c["leg"] * (0.5 if sit else 1.0) + 0.08
+    bird = c["kind"] in ("chick", "crest", "tuft")
+    w = 0.07 if bird else (0.22 if c["kind"] == "pig" else 0.18)
+    W, H = w + 0.06, L
+    pw, ph = W * PX, H * PX
+    fill = c["beak"] if bird else c["main"]
+    return svg(W, H, (0.5, 1.0), '<rect x="4" y="2" width="%g" height="%g" rx="%g" fill="%s" %s/>'
+               % (pw - 8, ph - 4, (pw - 8) / 2, fill, STROKE))
+
+
+def feet_svg(c, sit):
+    bird = c["kind"] in ("chick", "crest", "tuft")
+    W, H = (0.30, 0.14) if not sit else (0.24, 0.22)
+    pw, ph = W * PX, H * PX
+    fill = c["beak"] if bird else (c["dark"] if c["kind"] != "pig" else "#C9184A")
+    if sit:  # the sole, seen from the front
+        body = '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (pw / 2, ph / 2, pw / 2 - 4, ph / 2 - 4, fill, STROKE)
+    elif bird:  # three toes
+        body = "".join('<path d="M %g %g L %g %g" stroke="%s" stroke-width="9" stroke-linecap="round"/>'
+                       % (pw / 2, 6, pw / 2 + dx, ph - 6, fill, ) for dx in (-11, 0, 11))
+    else:
+        body = '<rect x="4" y="4" width="%g" height="%g" rx="%g" fill="%s" %s/>' % (pw - 8, ph - 8, (ph - 8) / 2, fill, STROKE)
+    return svg(W, H, (0.5, 0.0 if not sit else 0.3), body)
+
+
+def hip_svg(c):
+    kind = c["kind"]
+    if kind == "wolf":  # a bushy tail that shows beside the body
+        W, H = 0.50, 0.60
+        body = ('<path d="M 10 56 Q 6 10 44 6 Q 30 30 38 56 Z" fill="%s" %s/>'
+                '<path d="M 40 8 Q 28 14 30 22 L 44 6 Z" fill="white"/>') % (c["main"], STROKE)
+        return svg(W, H, (0.1, 0.05), body)
+    if kind == "pig":  # a curly tail
+        W, H = 0.40, 0.30
+        body = '<path d="M 6 26 q 14 -4 12 -14 q -2 -8 -8 -4 q -6 6 6 10 q 14 4 20 -12" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % c["dark"]
+        return svg(W, H, (0.05, 0.1), body)
+    # tail feathers
+    W, H = 0.44, 0.30
+    body = "".join('<ellipse cx="%g" cy="%g" rx="7" ry="14" fill="%s" %s transform="rotate(%d %g %g)"/>'
+                   % (22 + dx, 14, c["dark"], STROKE, dx * 3, 22 + dx, 26) for dx in (-10, 0, 10))
+    return svg(W, H, (0.5, 0.1), body)
+
+
+def shadow_svg():
+    return svg(1.0, 0.3, (0.5, 0.5), '<ellipse cx="50" cy="15" rx="48" ry="13" fill="#000000" opacity="0.25"/>')
+
+
+# ---- The rig -------------------------------------------------------------------------------------
+
+def part(name, category=None, label=None, pos=(0, 0), order=0, children=()):
+    o = {"name": name, "transform": {"position": [round(pos[0], 3), round(pos[1], 3), 0]}}
+    if category:
+        o["components"] = [
+            {"type": "SpriteRenderer", "sortingLayerName": "Characters", "sortingOrder": order},
+            {"type": "SpriteResolver", "category": category, "label": label},
+        ]
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def template(name, c):
+    leg, (bw, bh), (hw, hh), arm = c["leg"], c["body"], c["head"], c["arm"]
+    L = lambda p: "%s_%s_Default" % (name, p)
+    hipY = leg + 0.04
+    bodyY = hipY - 0.06
+    shoulderY = bh * 0.80
+    armX = bw / 2 - c["armW"] * 0.35
+    headY = bh * 0.14
+    total = bodyY + shoulderY + headY + hh
+    legs = [part("Leg" + s, "character_leg", L("Leg"), (g * c["legGap"], 0.04), 0,
+                 [part("Feet" + s, "character_feet", L("Feet"), (0, -leg - 0.04), 1)])
+            for s, g in (("Left", -1), ("Right", 1))]
+    arms = [part("Arm" + s, "character_arm", L("Arm"), (g * armX, 0), 5,
+                 [part("Hand" + s, "character_hand", L("Hand"), (0, -arm + 0.02), 6)])
+            for s, g in (("Left", -1), ("Right", 1))]
+    hip_x = bw * 0.30 if c["kind"] in ("wolf", "pig") else 0
+    root = part("Root", pos=(0, 0), children=[
+        part("Hip", "character_hip", L("Hip"), (hip_x, hipY), -1, legs),
+        part("Body", "character_body", L("Body"), (0, bodyY), 3, [
+            part("Tummy", "character_tummy", L("Tummy"), (0, bh * 0.42), 4),
+            part("Shoulders", pos=(0, shoulderY), children=arms + [
+                part("Head", "character_head", L("Head"), (0, headY - 0.08), 7, [
+                    part("Hat", pos=(0, hh * 0.92))])]),
+        ]),
+    ])
+    root["id"] = "root"
+    root["components"] = [{"type": "SortingGroup", "sortingLayerName": "Characters"}]
+    mouthY = bodyY + shoulderY + headY - 0.08 + hh * 0.30
+    width = max(bw, hw) * 0.9
+    states = [{"name": s, "clip": "characters/" + s, **CLIP_NEXT.get(s, {})} for s in STATES]
+    character = {
+        "name": name, "id": "character", "layer": "Landing",
+        "components": [
+            {"type": "Rigidbody2D", "freezeRotation": True},
+            {"type": "BoxCollider2D", "size": [round(width, 3), round(total, 3)], "offset": [0, round(total / 2, 3)]},
+            {"type": "Animator", "layers": [{"name": "Base", "default": "Default", "states": states}]},
+            {"type": "Character", "nodeRoot": {"ref": "root"}, "visualRoot": {"ref": "root"},
+             "mouthCollider": {"ref": "mouth"}, "isLarge": name in ("Wolf", "Pig")},
+            {"type": "PhysicsDraggable", "useAudio": False, "physicsObject": {"ref": "physics"}},
+        ],
+        "children": [
+            root,
+            {"name": "Mouth", "transform": {"position": [0, round(mouthY, 3), 0]},
+             "components": [{"type": "CircleCollider2D", "id": "mouth", "isTrigger": True, "radius": 0.16}]},
+            {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [round(width * 1.1, 3), 1, 1]},
+             "components": [{"type": "SpriteRenderer", "sprite": "character_shadow/Shadow",
+                             "sortingLayerName": "Characters", "sortingOrder": -100},
+                            {"type": "PhysicsShadow", "physicsObject": {"ref": "physics"}}]},
+        ],
+    }
+    # The Character is the physics object the draggable and the shadow follow.
+    character["components"][3]["id"] = "physics"
+    container = {
+        "name": name + "Container",
+        "components": [],
+        "children": [
+            character,
+            {"name": "Puff", "id": "puff", "transform": {"position": [0, round(total / 2, 3), -0.1]},
+             "components": [{"type": "ParticleSystem",
+                             "main": {"duration": 0.4, "loop": False, "playOnEnable": False,
+                                      "startLifetime": [0.3, 0.5], "startSpeed": [1.5, 2.5],
+                                      "startSize": [0.25, 0.45], "gravityModifier": -0.1,
+                                      "startColor": {"mode": "RandomFromGradient", "gradient": {"mode": "Fixed",
+                                          "colorKeys": [{"color": "#FFFFFF", "time": 0.5}, {"color": c["belly"], "time": 1}]}}},
+                             "emission": {"rateOverTime": 0},
+                             "shape": {"type": "Circle", "radius": round(width / 2, 3)},
+                             "renderer": {"sortingLayer": "Characters", "orderInLayer": 50}}]},
+        ],
+    }
+    return container
+
+
+# ---- Clips ---------------------------------------------------------------------------------------
+
+P = {
+    "root": "Root", "body": "Root/Body", "head": "Root/Body/Shoulders/Head",
+    "armL": "Root/Body/Shoulders/ArmLeft", "armR": "Root/Body/Shoulders/ArmRight",
+    "legL": "Root/Hip/LegLeft", "legR": "Root/Hip/LegRight", "hip": "Root/Hip",
+}
+# Every clip keys these channels: (path key, property, rest value).
+CHANNELS = [("root", "position", [0, 0]), ("root", "rotation", 0), ("root", "scale", [1, 1]),
+            ("body", "rotation", 0), ("head", "rotation", 0), ("head", "scale", [1, 1]),
+            ("armL", "rotation", 0), ("armR", "rotation", 0), ("legL", "rotation", 0),
+            ("legR", "rotation", 0), ("hip", "rotation", 0)]
+
+STATES = ["Default", "Sit", "SitArms", "Bath", "Bed", "Swing", "Pickup", "Fall", "Land", "Guitar", "Sing",
+          "Eat", "GuitarHold", "Wave", "Drink", "JumpStart", "JumpFall", "JumpLand"] + \
+         ["Dance_%d" % i for i in range(1, 9)] + \
+         ["HeadBob", "HeadBob2", "HeadBob3", "Swag", "SwagWave", "Scare_1", "Scare_2", "Scare_3"]
+
+# One-shot states and where they lead.
+CLIP_NEXT = {s: {"next": "Default", "nextFade": 0.1} for s in
+             ["Land", "JumpLand", "Wave", "HeadBob", "HeadBob2", "HeadBob3", "Swag", "SwagWave",
+              "Scare_1", "Scare_2", "Scare_3"]}
+CLIP_NEXT["JumpStart"] = {"next": "JumpFall", "nextFade": 0.05}
+
+
+def wave(period, amp, offset=0.0, n=4, phase=0.0):
+    """Keys of a smooth back-and-forth: n+1 keys over one period."""
+    import math
+    return [(period * i / n, offset + amp * math.sin(2 * math.pi * (i / n) + phase)) for i in range(n + 1)]
+
+
+def clip(name, length, loop, tracks):
+    """tracks: {(key, prop): [(time, value), ...]} — the rest of CHANNELS stay at rest."""
+    out = []
+    for key, prop, rest in CHANNELS:
+        keys = tracks.get((key, prop), [(0, rest)])
+        out.append({"path": P[key], "property": prop,
+                    "keys": [{"time": round(t, 4), "value": (([round(x, 4) for x in v]) if isinstance(v, list) else round(v, 3))}
+                             for t, v in keys]})
+    write(os.path.join(ROOT, "animations", "characters", name + ".json"),
+          json.dumps({"length": length, "loop": loop, "tracks": out}, indent=1) + "\n")
+
+
+def sit(extra=None, drop=-0.18):
+    t = {("root", "position"): [(0, [0, drop])], ("legL", "rotation"): [(0, -35)], ("legR", "rotation"): [(0, 35)]}
+    t.update(extra or {})
+    return t
+
+
+def clips():
+    pos = lambda ks: [(t, [0, y]) for t, y in ks]
+    sc = lambda ks: [(t, [1 + (y - 1) * -0.6, y]) for t, y in ks]  # squash keeps the volume
+    clip("Default", 2.0, True, {("root", "position"): pos(wave(2.0, 0.025, 0.025, phase=-1.5708)),
+                                ("armL", "rotation"): wave(2.0, 4), ("armR", "rotation"): wave(2.0, -4)})
+    clip("Pickup", 0.8, True, {("armL", "rotation"): wave(0.8, 10, -150), ("armR", "rotation"): wave(0.8, -10, 150),
+                               ("legL", "rotation"): wave(0.8, 8), ("legR", "rotation"): wave(0.8, 8, phase=3.14),
+                               ("head", "rotation"): wave(0.8, 5)})
+    clip("Fall", 0.4, True, {("armL", "rotation"): wave(0.4, 45, -110), ("armR", "rotation"): wave(0.4, 45, 110, phase=3.14),
+                             ("legL", "rotation"): wave(0.4, 25), ("legR", "rotation"): wave(0.4, 25, phase=3.14),
+                             ("body", "rotation"): wave(0.4, 6)})
+    clip("Land", 0.45, False, {("root", "scale"): sc([(0, 1), (0.08, 0.72), (0.2, 1.1), (0.32, 0.96), (0.45, 1)]),
+                               ("armL", "rotation"): [(0, -60), (0.1, -20), (0.45, 0)],
+                               ("armR", "rotation"): [(0, 60), (0.1, 20), (0.45, 0)]})
+    clip("Eat", 0.5, True, {("head", "scale"): sc([(0, 1), (0.125, 0.9), (0.25, 1), (0.375, 0.9), (0.5, 1)]),
+                            ("head", "rotation"): wave(0.5, 3), ("armL", "rotation"): [(0, -20)], ("armR", "rotation"): [(0, 20)]})
+    clip("Drink", 1.2, True, {("armR", "rotation"): [(0, 120), (0.4, 150), (0.8, 150), (1.2, 120)],
+                              ("head", "rotation"): [(0, 0), (0.4, 12), (0.8, 12), (1.2, 0)],
+                              ("body", "rotation"): [(0, 0), (0.4, 4), (0.8, 4), (1.2, 0)]})
+    clip("Sit", 2.0, True, sit({("armL", "rotation"): wave(2.0, 3, -10), ("armR", "rotation"): wave(2.0, -3, 10)}))
+    clip("SitArms", 1.0, True, sit({("armL", "rotation"): wave(1.0, 10, -140), ("armR", "rotation"): wave(1.0, -10, 140)}))
+    clip("Bath", 2.0, True, sit({("armL", "rotation"): [(0, -70)], ("armR", "rotation"): [(0, 70)],
+                                 ("head", "rotation"): wave(2.0, 6)}, drop=-0.3))
+    clip("Bed", 3.0, True, {("root", "rotation"): [(0, 90)], ("root", "position"): [(0, [0, 0.2])],
+                            ("head", "scale"): sc([(0, 1), (1.5, 1.04), (3, 1)])})
+    clip("Swing", 2.0, True, sit({("root", "rotation"): wave(2.0, 12), ("armL", "rotation"): [(0, -160)],
+                                  ("armR", "rotation"): [(0, 160)]}))
+    clip("Guitar", 0.5, True, {("armL", "rotation"): [(0, -60)], ("armR", "rotation"): wave(0.5, 15, 50),
+                               ("head", "rotation"): wave(1.0 / 2, 5), ("body", "rotation"): wave(0.5, 2)})
+    clip("GuitarHold", 2.0, True, {("armL", "rotation"): [(0, -60)], ("armR", "rotation"): [(0, 50)]})
+    clip("Sing", 1.0, True, {("head", "rotation"): wave(1.0, 8), ("head", "scale"): sc([(0, 1), (0.25, 1.06), (0.5, 1), (0.75, 1.06), (1, 1)]),
+                             ("armL", "rotation"): [(0, -100)], ("armR", "rotation"): [(0, 100)]})
+    clip("Wave", 1.2, False, {("armR", "rotation"): [(0, 0), (0.2, 150), (0.4, 120), (0.6, 150), (0.8, 120), (1.0, 150), (1.2, 0)],
+                              ("head", "rotation"): [(0, 0), (0.3, -6), (0.9, -6), (1.2, 0)]})
+    clip("JumpStart", 0.25, False, {("root", "scale"): sc([(0, 1), (0.2, 0.8), (0.25, 1.1)]),
+                                    ("armL", "rotation"): [(0, 0), (0.25, -40)], ("armR", "rotation"): [(0, 0), (0.25, 40)]})
+    clip("JumpFall", 0.5, True, {("armL", "rotation"): wave(0.5, 20, -130), ("armR", "rotation"): wave(0.5, -20, 130),
+                                 ("legL", "rotation"): [(0, -15)], ("legR", "rotation"): [(0, 15)]})
+    clip("JumpLand", 0.35, False, {("root", "scale"): sc([(0, 1), (0.08, 0.75), (0.22, 1.06), (0.35, 1)])})
+    # Eight dances, each with a different move.
+    clip("Dance_1", 0.8, True, {("root", "position"): pos([(0, 0), (0.2, 0.12), (0.4, 0), (0.6, 0.12), (0.8, 0)]),
+                                ("armL", "rotation"): [(0, -150), (0.4, -120), (0.8, -150)],
+                                ("armR", "rotation"): [(0, 150), (0.4, 120), (0.8, 150)]})
+    clip("Dance_2", 1.0, True, {("body", "rotation"): wave(1.0, 12), ("head", "rotation"): wave(1.0, -10),
+                                ("armL", "rotation"): wave(1.0, 30, -60), ("armR", "rotation"): wave(1.0, 30, 60)})
+    clip("Dance_3", 1.0, True, {("root", "rotation"): wave(1.0, 10), ("legL", "rotation"): wave(1.0, 20),
+                                ("legR", "rotation"): wave(1.0, 20), ("armL", "rotation"): [(0, -90)], ("armR", "rotation"): [(0, 90)]})
+    clip("Dance_4", 0.6, True, {("root", "scale"): sc([(0, 1), (0.15, 0.85), (0.3, 1), (0.45, 0.85), (0.6, 1)]),
+                                ("armL", "rotation"): [(0, -20), (0.15, -170), (0.3, -20), (0.45, -170), (0.6, -20)],
+                                ("armR", "rotation"): [(0, 20), (0.15, 170), (0.3, 20), (0.45, 170), (0.6, 20)]})
+    clip("Dance_5", 1.6, True, {("root", "rotation"): [(0, 0), (0.8, 180), (1.6, 360)],
+                                ("armL", "rotation"): [(0, -90)], ("armR", "rotation"): [(0, 90)]})
+    clip("Dance_6", 0.8, True, {("armL", "rotation"): [(0, -160), (0.2, -30), (0.4, -160), (0.6, -30), (0.8, -160)],
+                                ("armR", "rotation"): [(0, 30), (0.2, 160), (0.4, 30), (0.6, 160), (0.8, 30)],
+                                ("head", "rotation"): wave(0.8, 10)})
+    clip("Dance_7", 1.2, True, {("root", "position"): pos([(0, 0), (0.3, 0.2), (0.6, 0), (1.2, 0)]),
+                                ("root", "rotation"): [(0, 0), (0.3, -15), (0.6, 0), (0.9, 15), (1.2, 0)],
+                                ("legL", "rotation"): [(0, 0), (0.3, -30), (0.6, 0)], ("legR", "rotation"): [(0, 0), (0.3, 30), (0.6, 0)],
+                                ("armL", "rotation"): [(0, -45)], ("armR", "rotation"): [(0, 45)]})
+    clip("Dance_8", 1.0, True, {("hip", "rotation"): wave(1.0, 15), ("body", "rotation"): wave(1.0, -8),
+                                ("armL", "rotation"): wave(1.0, 20, -120, phase=1.57), ("armR", "rotation"): wave(1.0, 20, 120, phase=1.57),
+                                ("head", "scale"): sc([(0, 1), (0.5, 1.05), (1, 1)])})
+    # Head bobs and swagger: short idle reactions.
+    clip("HeadBob", 0.8, False, {("head", "rotation"): [(0, 0), (0.2, 12), (0.4, 0), (0.6, 12), (0.8, 0)]})
+    clip("HeadBob2", 0.8, False, {("head", "rotation"): [(0, 0), (0.2, -14), (0.4, 14), (0.6, -14), (0.8, 0)]})
+    clip("HeadBob3", 0.8, False, {("head", "scale"): sc([(0, 1), (0.2, 0.88), (0.4, 1), (0.6, 0.88), (0.8, 1)]),
+                                  ("root", "position"): pos([(0, 0), (0.2, -0.03), (0.4, 0), (0.6, -0.03), (0.8, 0)])})
+    clip("Swag", 1.2, False, {("body", "rotation"): [(0, 0), (0.3, 8), (0.9, 8), (1.2, 0)],
+                              ("head", "rotation"): [(0, 0), (0.3, -12), (0.9, -12), (1.2, 0)],
+                              ("armL", "rotation"): [(0, 0), (0.3, -35), (0.9, -35), (1.2, 0)]})
+    clip("SwagWave", 1.4, False, {("body", "rotation"): [(0, 0), (0.3, 6), (1.1, 6), (1.4, 0)],
+                                  ("armR", "rotation"): [(0, 0), (0.3, 140), (0.55, 110), (0.8, 140), (1.05, 110), (1.4, 0)],
+                                  ("head", "rotation"): [(0, 0), (0.3, -8), (1.1, -8), (1.4, 0)]})
+    # Three scares.
+    clip("Scare_1", 0.9, False, {("root", "position"): pos([(0, 0), (0.12, 0.25), (0.3, 0), (0.9, 0)]),
+                                 ("armL", "rotation"): [(0, 0), (0.12, -170), (0.7, -170), (0.9, 0)],
+                                 ("armR", "rotation"): [(0, 0), (0.12, 170), (0.7, 170), (0.9, 0)]})
+    clip("Scare_2", 1.0, False, {("root", "position"): [(t, [x, 0]) for t, x in [(0, 0), (0.1, -0.04), (0.2, 0.04), (0.3, -0.04),
+                                                                                  (0.4, 0.04), (0.5, -0.04), (0.6, 0.04), (0.7, 0), (1.0, 0)]],
+                                 ("armL", "rotation"): [(0, -30), (1.0, 0)], ("armR", "rotation"): [(0, 30), (1.0, 0)],
+                                 ("head", "scale"): sc([(0, 1), (0.1, 0.85), (0.8, 0.85), (1.0, 1)])})
+    clip("Scare_3", 1.0, False, {("root", "scale"): sc([(0, 1), (0.1, 0.7), (0.8, 0.7), (1.0, 1)]),
+                                 ("armL", "rotation"): [(0, 0), (0.1, -40), (0.8, -40), (1.0, 0)],
+                                 ("armR", "rotation"): [(0, 0), (0.1, 40), (0.8, 40), (1.0, 0)],
+                                 ("head", "rotation"): [(0, 0), (0.1, -8), (0.8, -8), (1.0, 0)]})
+
+
+def main():
+    for name, c in CHARS.items():
+        sprite("character_head", name + "_Head_Default", head_svg(name, c)[0])
+        sprite("character_body", name + "_Body_Default", body_svg(c))
+        sprite("character_tummy", name + "_Tummy_Default", tummy_svg(c))
+        sprite("character_arm", name + "_Arm_Default", arm_svg(c))
+        sprite("character_hand", name + "_Hand_Default", hand_svg(c))
+        sprite("character_leg", name + "_Leg_Default", leg_svg(c, False))
+        sprite("character_leg", name + "_Leg_Sit", leg_svg(c, True))
+        sprite("character_feet", name + "_Feet_Default", feet_svg(c, False))
+        sprite("character_feet", name + "_Feet_Sit", feet_svg(c, True))
+        sprite("character_hip", name + "_Hip_Default", hip_svg(c))
+        header = "// %s, in its container beside its puff. Written by tools/make_characters.py.\n" % name
+        write(os.path.join(ROOT, "templates", "characters", name + ".json"), header + json.dumps(template(name, c), indent=2) + "\n")
+    sprite("character_shadow", "Shadow", shadow_svg())
+    clips()
+
+
+if __name__ == "__main__":
+    main()
