@@ -1,4 +1,349 @@
+// The character: identity from its name, body parts by name, animation requests, idle reactions,
+// the pick-up routine, letting go, landing and FreeOurself; and a journey with a touch script. Most tests use the real character
+// templates (content/templates/characters) standing in a small room.
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "audio/AudioPlayer.h"
 #include "characters/Character.h"
-#include "support/TestWorld.h"
+#include "foundation/EnumEx.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/content/Content.h"
+#include "platform/input/TouchScript.h"
+#include "platform/physics/Physics.h"
+
+namespace Zelvo::Testing {
+namespace {
+
+using Game::Character;
+using Game::ECharacter;
+using Game::ECharacterAnimation;
+using Game::ECharacterNode;
+using A = ECharacterAnimation;
+
+// Records what a character asks of its hands.
+class RecordingHands : public Behaviour, public Game::ICharacterHands {
+public:
+    std::vector<std::string> calls;
+    void SetHeldItemsTouchable(bool touchable) override { calls.push_back(touchable ? "touchable" : "untouchable"); }
+    void DisableDropable() override { calls.push_back("disableDropable"); }
+};
+ZELVO_REGISTER(RecordingHands)
+
+// Template overrides that give the character a hand target that records the calls.
+std::string WithHands(const std::string& name) {
+    return R"(, "overrides": {")" + name + R"(": {"components": [{"type": "RecordingHands"}]}})";
+}
+
+std::string RoomJson() {
+    return R"({"name": "Room", "transform": {"position": [0, 0.5, 0]},
+               "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [20, 1]}, {"type": "PhysicsRoom"}]})";
+}
+
+// A room, an effect player that knows the grab sound, and one character from its template.
+struct CharacterWorld {
+    TestWorld w;
+    Character* c = nullptr;
+
+    explicit CharacterWorld(const std::string& name = "Wolf", const std::string& extra = "") {
+        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        AudioClips::Add(AudioClip::Tone("CharacterGrab", 0.5f, 440, 8000), w.world);
+        w.Load(R"({"objects": [)" + RoomJson() + R"(,
+            {"name": "Audio", "components": [{"type": "AudioPlayer", "source": {"ref": "src"}, "clips": ["CharacterGrab"]}],
+             "children": [{"name": "Source", "id": "src", "components": [{"type": "AudioSource"}]}]},
+            {"template": "templates/characters/)" + name + R"(.json", "transform": {"position": [1, 0.5, 0]})" + extra +
+               "}]}");
+        w.Step(2);
+        c = &w.Get<Character>(name + "Container/" + name);
+    }
+    bool GrabSoundPlayed() {
+        auto* player = Core::AudioPlayer::instance();
+        return player && player->SourceCount() > 0;
+    }
+};
+
+TEST(Character, EachTemplateTakesItsIdentityFromItsNameAndFindsEveryBodyPart) {
+    const std::pair<const char*, ECharacter> cases[] = {
+        {"Bird1", ECharacter::Bird1}, {"Bird2", ECharacter::Bird2}, {"Bird3", ECharacter::Bird3},
+        {"Wolf", ECharacter::Wolf}, {"Pig", ECharacter::Pig}};
+    for (const auto& [name, type] : cases) {
+        SCOPED_TRACE(name);
+        CharacterWorld cw(name);
+        Character& c = *cw.c;
+        EXPECT_EQ(c.type, type);
+        EXPECT_TRUE(c.canEat);
+        EXPECT_TRUE(c.IsCharacter());
+        EXPECT_TRUE(c.IsFree());
+        EXPECT_EQ(c.container.Get(), c.transform().parent());
+        for (auto node : EnumEx::GetValues<ECharacterNode>()) {
+            if (node == ECharacterNode::None) continue;
+            ASSERT_TRUE(c.HasNode(node)) << EnumTableFor<ECharacterNode>().NameOf(static_cast<int>(node));
+            EXPECT_EQ(c.GetNode(node).name(), EnumTableFor<ECharacterNode>().NameOf(static_cast<int>(node)));
+        }
+        ASSERT_NE(c.GetCollider(), nullptr);
+        EXPECT_EQ(c.GetCenter(), c.GetCollider()->bounds().center);
+        ASSERT_NE(c.GetMouthCollider(), nullptr);
+        EXPECT_TRUE(c.GetMouthCollider()->isTrigger());
+        EXPECT_GT(c.GetMouthCollider()->bounds().center.y, c.GetCenter().y) << "the mouth is in the upper half";
+        EXPECT_TRUE(c.IsAnimationPlaying(A::Default)) << "the animator starts in Default";
+        EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
+    }
+}
+
+TEST(Character, EveryAnimationHasAStateWhoseClipCarriesItsName) {
+    CharacterWorld cw;
+    for (auto a : EnumEx::GetValues<ECharacterAnimation>()) {
+        if (a == A::None) continue;
+        const std::string name = EnumTableFor<ECharacterAnimation>().NameOf(static_cast<int>(a));
+        SCOPED_TRACE(name);
+        cw.c->PlayAnimation(a);
+        cw.w.Step();
+        if (a == A::JumpStart) {
+            EXPECT_TRUE(cw.c->IsAnimationPlaying(a) || cw.c->IsAnimationPlaying(A::JumpFall));
+        } else {
+            EXPECT_TRUE(cw.c->IsAnimationPlaying(a));
+        }
+        EXPECT_EQ(cw.c->lastPlayedAnimation, a);
+    }
+    EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
+}
+
+TEST(Character, ANameThatIsNoCharacterStopsCreationAndBadNodeNamesAreReported) {
+    TestWorld w;
+    w.Load(R"({"name": "Home", "children": [{"name": "Wolfy", "components": [
+                 {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "Animator"},
+                 {"type": "Character", "nodeRoot": {"ref": "root"}, "visualRoot": {"ref": "body"},
+                  "visualOffset": [0.5, 0.25]}],
+               "children": [{"name": "Root", "id": "root", "children": [
+                 {"name": "Body", "id": "body"}, {"name": "Hand_Left"}, {"name": "Tail"}, {"name": "hand_left"}]}]}]})");
+    w.Step();
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Failed to get character type from: Wolfy"));
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Failed to get character node from: Tail"));
+    auto& c = w.Get<Character>("Home/Wolfy");
+    EXPECT_EQ(c.GetNode(ECharacterNode::HandLeft).name(), "hand_left") << "a later part replaces an earlier one";
+    EXPECT_EQ(c.GetNode(ECharacterNode::Root).name(), "Root");
+    EXPECT_EQ(w.Object("Home/Wolfy/Root/Body").transform().localPosition(), Vec3(0.5f, 0.25f, 0.0f))
+        << "the steps before the name take place";
+    try {
+        c.GetNode(ECharacterNode::Hat);
+        ADD_FAILURE() << "no error for a missing part";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "Failed to get transform from node: Hat");
+    }
+    // Creation stopped before landing was hooked up: a landing plays nothing.
+    c.onHitGround.Invoke(false);
+    EXPECT_EQ(c.lastPlayedAnimation, A::None);
+}
+
+TEST(Character, PickUpRunsOneFrameAfterTheTouchEvenWhenReleasedInTheSameFrame) {
+    for (bool releasedAtOnce : {false, true}) {
+        SCOPED_TRACE(releasedAtOnce ? "released in the same frame" : "held");
+        CharacterWorld cw("Wolf", WithHands("Wolf"));
+        Character& c = *cw.c;
+        auto& hands = cw.w.Get<RecordingHands>("WolfContainer/Wolf");
+        // Seated somewhere else first: the pick-up brings it home.
+        SceneObject& seat = cw.w.Create("Seat");
+        seat.transform().setPosition({3, 1, 0});
+        c.transform().SetParent(&seat.transform(), true);
+        const Vec3 before = c.transform().position();
+
+        c.OnTouchDown();
+        if (releasedAtOnce) c.OnTouchUp();
+        EXPECT_EQ(c.lastPlayedAnimation, A::None) << "nothing yet in the frame of the touch";
+        EXPECT_FALSE(cw.GrabSoundPlayed());
+        EXPECT_FALSE(c.IsFree());
+        cw.w.Step();
+        EXPECT_TRUE(cw.GrabSoundPlayed());
+        EXPECT_TRUE(c.IsFree());
+        EXPECT_EQ(c.transform().position(), before) << "freed where it was";
+        EXPECT_TRUE(c.IsAnimationPlaying(A::Pickup));
+        EXPECT_EQ(hands.calls, std::vector<std::string>{"untouchable"});
+    }
+}
+
+TEST(Character, LettingGoPlaysFallAboveTheFloorDefaultOnItAndNothingWhenPlaced) {
+    struct Case {
+        const char* what;
+        float height;
+        bool free;
+        A expected;
+        std::vector<std::string> handCalls;
+    };
+    const Case cases[] = {
+        {"above the floor", 0.5f, true, A::Fall, {}},
+        {"on the floor", 0.0f, true, A::Default, {"touchable"}},
+        {"placed elsewhere", 0.5f, false, A::Pickup, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CharacterWorld cw("Pig", WithHands("Pig"));
+        Character& c = *cw.c;
+        auto& hands = cw.w.Get<RecordingHands>("PigContainer/Pig");
+        c.PlayAnimation(A::Pickup);
+        if (!k.free) c.transform().SetParent(nullptr, true);
+        c.height = k.height;
+        c.OnTouchUp();
+        EXPECT_EQ(c.lastPlayedAnimation, k.expected);
+        EXPECT_EQ(hands.calls, k.handCalls);
+    }
+}
+
+TEST(Character, LandingPlaysLandAndGivesTheHandsBack) {
+    CharacterWorld cw("Bird2", WithHands("Bird2"));
+    cw.c->PlayAnimation(A::Fall);
+    cw.c->onHitGround.Invoke(false);
+    EXPECT_TRUE(cw.c->IsAnimationPlaying(A::Land));
+    EXPECT_EQ(cw.w.Get<RecordingHands>("Bird2Container/Bird2").calls, std::vector<std::string>{"touchable"});
+    cw.w.StepSeconds(1.0f);
+    EXPECT_TRUE(cw.c->IsAnimationPlaying(A::Default)) << "Land leads back to Default";
+    cw.c->EndFall(A::None);
+    EXPECT_EQ(cw.c->lastPlayedAnimation, A::Default);
+    cw.c->DisableHoldable();
+    EXPECT_EQ(cw.w.Get<RecordingHands>("Bird2Container/Bird2").calls.back(), "disableDropable");
+}
+
+TEST(Character, OverrideNoneAndTheAnimatorSwitch) {
+    CharacterWorld cw;
+    Character& c = *cw.c;
+    c.SetAnimationOverride(A::Dance_3);
+    c.PlayAnimation(A::Default);
+    EXPECT_TRUE(c.IsAnimationPlaying(A::Dance_3));
+    EXPECT_EQ(c.lastPlayedAnimation, A::Dance_3);
+    c.ClearAnimationOverride();
+    EXPECT_TRUE(c.IsAnimationPlaying(A::Default)) << "the override was showing";
+    EXPECT_FALSE(c.overrideDefaultAnim.has_value());
+
+    c.SetAnimationOverride(A::Dance_3);
+    c.PlayAnimation(A::Wave);
+    c.ClearAnimationOverride();
+    EXPECT_TRUE(c.IsAnimationPlaying(A::Wave)) << "the override was not showing";
+
+    c.PlayAnimation(A::None);
+    EXPECT_TRUE(c.IsAnimationPlaying(A::Wave)) << "None is ignored unless forced";
+    c.StopAnimation();
+    EXPECT_FALSE(c.IsAnimationPlaying(A::Wave));
+    EXPECT_TRUE(c.IsAnimationPlaying(A::Default, 0, true)) << "no clip plays: returnTrueOnNone";
+    EXPECT_FALSE(c.IsAnimationPlaying(A::Default, 0, false));
+    EXPECT_EQ(c.lastPlayedAnimation, A::None);
+
+    c.DisableAnimator();
+    EXPECT_FALSE(c.animator->enabled());
+    c.PlayAnimation(A::Sit);
+    EXPECT_TRUE(c.animator->enabled());
+    c.SetPlaybackSpeed(2.0f);
+    c.sceneObject().SetActive(false);
+    EXPECT_FLOAT_EQ(c.animator->speed, 1.0f) << "disabling resets the playback speed";
+}
+
+TEST(Character, IdleReactionsDrawEachOfTheirAnimationsOnceAndOnlyWhileIdle) {
+    using Play = void (Character::*)();
+    struct Case {
+        const char* what;
+        Play play;
+        std::set<A> animations;
+    };
+    const std::set<A> reactions{A::HeadBob, A::HeadBob2, A::HeadBob3, A::Swag, A::SwagWave};
+    const Case cases[] = {
+        {"scare", &Character::PlayScareAnimation, {A::Scare_1, A::Scare_2, A::Scare_3}},
+        {"react", &Character::PlayReactAnimation, reactions},
+        {"cloth", &Character::PlayClothReaction, reactions},
+        {"head bob", &Character::PlayHeadBobAnimation, {A::HeadBob, A::HeadBob2, A::HeadBob3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CharacterWorld cw;
+        Character& c = *cw.c;
+        std::set<A> seen;
+        for (size_t i = 0; i < k.animations.size(); ++i) {
+            c.PlayAnimation(A::Default);
+            (c.*k.play)();
+            EXPECT_TRUE(k.animations.contains(c.lastPlayedAnimation));
+            EXPECT_TRUE(c.IsAnimationPlaying(c.lastPlayedAnimation));
+            seen.insert(c.lastPlayedAnimation);
+        }
+        EXPECT_EQ(seen, k.animations) << "no repeats within one round";
+        c.PlayAnimation(A::Pickup);
+        (c.*k.play)();
+        EXPECT_EQ(c.lastPlayedAnimation, A::Pickup) << "not idle: nothing happens";
+    }
+}
+
+TEST(Character, FreeOurselfReturnsHomeWhereItIsAndPlaysWhatItsHeightAsks) {
+    struct Case {
+        const char* what;
+        bool playAnimation, forceDefault;
+        float height;
+        A expected;
+    };
+    const Case cases[] = {
+        {"without an animation", false, false, 0.5f, A::Pickup},
+        {"on the floor", true, false, 0.0f, A::Default},
+        {"in the air", true, false, 0.5f, A::Fall},
+        {"in the air, forced Default", true, true, 0.5f, A::Default},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CharacterWorld cw("Bird3");
+        Character& c = *cw.c;
+        SceneObject& car = cw.w.Create("Car");
+        car.transform().setPosition({-2, 2, 0});
+        c.transform().SetParent(&car.transform(), true);
+        const Vec3 at = c.transform().position();
+        c.PlayAnimation(A::Pickup);
+        c.height = k.height;
+        c.FreeOurself(k.playAnimation, k.forceDefault);
+        EXPECT_TRUE(c.IsFree());
+        EXPECT_EQ(c.transform().position(), at);
+        EXPECT_EQ(c.lastPlayedAnimation, k.expected);
+    }
+}
+
+const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "journey";
+
+const Json& Entry(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+        if (o["path"] == path) return o;
+    throw std::runtime_error("not in the dump: " + path);
+}
+const Json& CharacterOf(const Json& dump, const std::string& path) {
+    for (const Json& c : Entry(dump, path)["components"])
+        if (c["type"] == "Character") return c;
+    throw std::runtime_error("no Character on " + path);
+}
+
+// Journey on the characters scene: the wolf picked up by a touch script plays Pickup; let go above
+// the floor it plays Fall, then Land when it reaches the floor.
+TEST(CharacterJourney, TheWolfPickedUpPlaysPickupAndLetGoInTheAirFallsThenLands) {
+    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    TestWorld w;
+    Content::LoadSceneAdditive(w.world, "characters");
+    const char* wolf = "WolfContainer/Wolf";
+    PlayTouchScript(w.world, kScripts / "pick_wolf.json");
+
+    w.StepSeconds(1.3f);
+    Json dump = Content::Dump(w.world);
+    EXPECT_EQ(CharacterOf(dump, wolf)["lastPlayedAnimation"], "Pickup");
+    EXPECT_GT(CharacterOf(dump, wolf)["height"].get<float>(), 0.4f) << "held up in the air";
+    EXPECT_EQ(CharacterOf(dump, "PigContainer/Pig")["lastPlayedAnimation"], "None") << "only the wolf was touched";
+
+    w.StepSeconds(0.25f);  // let go at 1.5 s
+    dump = Content::Dump(w.world);
+    EXPECT_EQ(CharacterOf(dump, wolf)["lastPlayedAnimation"], "Fall");
+
+    w.StepSeconds(2.0f);
+    dump = Content::Dump(w.world);
+    const Json& c = CharacterOf(dump, wolf);
+    EXPECT_EQ(c["lastPlayedAnimation"], "Land");
+    EXPECT_NEAR(c["height"].get<float>(), 0.0f, 1e-3);
+    EXPECT_TRUE(c["isSleeping"].get<bool>());
+    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+}
+
+}  // namespace
+}  // namespace Zelvo::Testing
