@@ -268,11 +268,12 @@ def template(name, c):
     character["components"][3]["id"] = "physics"
     container = {
         "name": name + "Container",
-        "components": [],
+        "components": [{"type": "CharacterContainer", "character": {"ref": "character"},
+                        "emitSource": {"ref": "puff"}, "particles": {"ref": "puffParticles"}, "emitCount": 12}],
         "children": [
             character,
             {"name": "Puff", "id": "puff", "transform": {"position": [0, round(total / 2, 3), -0.1]},
-             "components": [{"type": "ParticleSystem",
+             "components": [{"type": "ParticleSystem", "id": "puffParticles",
                              "main": {"duration": 0.4, "loop": False, "playOnEnable": False,
                                       "startLifetime": [0.3, 0.5], "startSpeed": [1.5, 2.5],
                                       "startSize": [0.25, 0.45], "gravityModifier": -0.1,

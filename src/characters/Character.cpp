@@ -4,6 +4,8 @@
 #include <string>
 
 #include "audio/AudioPlayer.h"
+#include "characters/CharacterContainer.h"
+#include "characters/CharacterManager.h"
 #include "foundation/EnumEx.h"
 
 namespace Zelvo::Game {
@@ -91,6 +93,9 @@ void Character::Created() {
     if (!EnumEx::TryParse(sceneObject().name, type))
         throw GameError("Failed to get character type from: " + sceneObject().name);
 
+    Core::CharacterManager::Register(*this);
+    registered_ = true;
+
     hitGroundId_ = AddOnHitGroundCallback([this](bool) { EndFall(ECharacterAnimation::Land); });
 }
 
@@ -103,6 +108,8 @@ void Character::Destroyed() {
     PhysicsObject::Destroyed();
     if (hitGroundId_) RemoveHitGroundCallback(hitGroundId_);
     hitGroundId_ = 0;
+    if (registered_) Core::CharacterManager::Unregister(*this);
+    registered_ = false;
 }
 
 void Character::FindNodes(Transform& t) {
@@ -125,7 +132,9 @@ Transform& Character::GetNode(ECharacterNode node) const {
     return *it->second;
 }
 
-CharacterContainer* Character::GetContainer() const { return nullptr; }
+CharacterContainer* Character::GetContainer() const {
+    return container ? container->GetComponent<CharacterContainer>() : nullptr;
+}
 
 Vec3 Character::GetCenter() {
     if (Collider2D* c = collider()) return c->bounds().center;

@@ -12,6 +12,8 @@
 #include "TestWorld.h"
 #include "audio/AudioPlayer.h"
 #include "characters/Character.h"
+#include "characters/CharacterContainer.h"
+#include "characters/CharacterManager.h"
 #include "foundation/EnumEx.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Content.h"
@@ -81,6 +83,8 @@ TEST(Character, EachTemplateTakesItsIdentityFromItsNameAndFindsEveryBodyPart) {
         EXPECT_TRUE(c.IsCharacter());
         EXPECT_TRUE(c.IsFree());
         EXPECT_EQ(c.container.Get(), c.transform().parent());
+        ASSERT_NE(c.GetContainer(), nullptr);
+        EXPECT_EQ(c.GetContainer()->character.Get(), &c.sceneObject()) << "the container knows its character";
         for (auto node : EnumEx::GetValues<ECharacterNode>()) {
             if (node == ECharacterNode::None) continue;
             ASSERT_TRUE(c.HasNode(node)) << EnumTableFor<ECharacterNode>().NameOf(static_cast<int>(node));
@@ -92,6 +96,7 @@ TEST(Character, EachTemplateTakesItsIdentityFromItsNameAndFindsEveryBodyPart) {
         EXPECT_TRUE(c.GetMouthCollider()->isTrigger());
         EXPECT_GT(c.GetMouthCollider()->bounds().center.y, c.GetCenter().y) << "the mouth is in the upper half";
         EXPECT_TRUE(c.IsAnimationPlaying(A::Default)) << "the animator starts in Default";
+        EXPECT_EQ(Core::CharacterManager::Characters(), std::vector<Game::ICharacter*>{&c}) << "registered";
         EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
     }
 }
@@ -136,6 +141,7 @@ TEST(Character, ANameThatIsNoCharacterStopsCreationAndBadNodeNamesAreReported) {
     } catch (const GameError& e) {
         EXPECT_STREQ(e.what(), "Failed to get transform from node: Hat");
     }
+    EXPECT_TRUE(Core::CharacterManager::Characters().empty()) << "not registered";
     // Creation stopped before landing was hooked up: a landing plays nothing.
     c.onHitGround.Invoke(false);
     EXPECT_EQ(c.lastPlayedAnimation, A::None);
@@ -239,6 +245,9 @@ TEST(Character, OverrideNoneAndTheAnimatorSwitch) {
     c.SetPlaybackSpeed(2.0f);
     c.sceneObject().SetActive(false);
     EXPECT_FLOAT_EQ(c.animator->speed, 1.0f) << "disabling resets the playback speed";
+    EXPECT_EQ(Core::CharacterManager::Characters().size(), 1u) << "an inactive character stays registered";
+    cw.w.world.DestroyImmediate(c.sceneObject());
+    EXPECT_TRUE(Core::CharacterManager::Characters().empty()) << "destroyed: unregistered";
 }
 
 TEST(Character, IdleReactionsDrawEachOfTheirAnimationsOnceAndOnlyWhileIdle) {
