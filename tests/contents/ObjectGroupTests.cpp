@@ -183,12 +183,11 @@ TEST_F(ObjectGroupTest, ReturningAndMembership) {
     EXPECT_FALSE(On("Place/Store/B"));
     EXPECT_THROW(b.SetGroup(nullptr), std::invalid_argument);
 
-    // A shelf item sent home goes back into its group.
+    // A shelf item let go glides back to its start place, and from there into its group.
     Tap(-1, 0);
-    SceneObject& a = w.Object("Place/A");
-    a.GetComponent<SelectableItem>()->ReturnItem();
+    w.StepSeconds(1.0f);
     EXPECT_TRUE(On("Place/Crate/FA"));
-    EXPECT_FALSE(a.activeSelf());
+    EXPECT_FALSE(w.Object("Place/Store/A").activeSelf());
 
     w.world.Destroy(group);
     w.Step();

@@ -506,7 +506,10 @@ void World::Step(float dt) {
     routines_.ResumeUpdate(time_.frameCount, time_.time);
     // 7. Tweens, animators, particles.
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->Animate(dt);
-    // 8. After-update steps.
+    // 8. After-update steps. Behaviours that started running during this frame (an item switched
+    // on by a touch-down, a clone made in an every-frame step) take their first-frame step now, so
+    // that they see this frame's input in their after-update step.
+    RunFirstFrames();
     RunList(afterUpdate_, kStepAfterUpdate);
     // 9. End-of-frame routines.
     routines_.ResumeEndOfFrame(time_.frameCount);

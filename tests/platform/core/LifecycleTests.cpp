@@ -179,3 +179,31 @@ TEST(Lifecycle, EulerAnglesReadInZeroTo360) {
     EXPECT_NEAR(e.y, 20, 1e-3);
     EXPECT_NEAR(e.z, 30, 1e-3);
 }
+
+namespace {
+// Switches its target on during its every-frame step, as a touch-down handler does.
+class Activator : public Behaviour {
+public:
+    Handle<SceneObject> target;
+    void Describe(Fields& f) override {
+        Behaviour::Describe(f);
+        f("target", target);
+    }
+    void EveryFrame() override {
+        if (target) target->SetActive(true);
+    }
+};
+ZELVO_REGISTER(Activator)
+}  // namespace
+
+TEST(Lifecycle, SwitchedOnDuringTheUpdatesRunsItsAfterUpdateInTheSameFrame) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [
+        {"name": "T", "id": "t", "active": false, "components": [{"type": "Recorder", "tag": "t"}]},
+        {"name": "A", "components": [{"type": "Activator", "target": {"ref": "t"}}]}]})");
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"t.created", "t.enabled", "t.first", "t.after"}));
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"t.frame", "t.after"}));
+}
