@@ -57,6 +57,8 @@ void Character::Describe(Fields& f) {
     f.method("PlayReactAnimation", &Character::PlayReactAnimation);
     f.method("PlayHeadBobAnimation", &Character::PlayHeadBobAnimation);
     f.method("PlayClothReaction", &Character::PlayClothReaction);
+    f.method("ReactToClothing", &Character::ReactToClothing);
+    f.method("DrinkSoup", &Character::DrinkSoup);
     f.method("ResetPlaybackSpeed", &Character::ResetPlaybackSpeed);
     f.method("DisableAnimator", &Character::DisableAnimator);
     f.method("DisableHoldable", &Character::DisableHoldable);
@@ -97,6 +99,8 @@ void Character::Created() {
     registered_ = true;
 
     hitGroundId_ = AddOnHitGroundCallback([this](bool) { EndFall(ECharacterAnimation::Land); });
+    // Last: the admiring reaction listens to the clothing target on this object.
+    BindClothingReaction();
 }
 
 void Character::Disabled() {

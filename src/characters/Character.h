@@ -16,6 +16,7 @@
 #include "characters/ICharacter.h"
 #include "characters/ICharacterHands.h"
 #include "foundation/UniqueQueue.h"
+#include "items/FoodTypes.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsObject.h"
 #include "platform/animation/Animator.h"
@@ -28,7 +29,7 @@ class CharacterContainer;
 
 struct QueueAdmire : UniqueQueueObject<EAdmire> {};
 
-class Character : public Core::PhysicsObject, public Core::IInputTarget, public ICharacter {
+class Character : public Core::PhysicsObject, public Core::IInputTarget, public ICharacter, public IEater {
 public:
     ECharacter type = ECharacter::Any;
     bool canEat = false;
@@ -116,6 +117,22 @@ public:
     // Plays `animation` (Default for None) at once and makes held items touchable again.
     void EndFall(ECharacterAnimation animation);
 
+    // ---- Eating, drinking and admiring (CharacterEating.cpp)
+    bool GetCanEat() const override { return canEat; }
+    // Stops a running meal (without its end steps) and starts this one.
+    void Eat(EFoodType foodType, const FoodEmitSettings& settings, int repeat, Platform::Vec2 delayRange) override;
+    // Each stops a running drink or soup and starts its own.
+    void Drink(EDrink drink);
+    void DrinkSoup();
+    // The admiring reaction to new clothing: a sound, an animation, both or nothing, after a delay.
+    void ReactToClothing();
+    // Hooks the admiring reaction to the clothing target's update hook; part of creation.
+    void BindClothingReaction();
+    bool IsEating() const { return eatRoutine.IsRunning(); }
+    bool IsDrinking() const { return drinkRoutine.IsRunning(); }
+    Platform::RoutineHandle eatRoutine;
+    Platform::RoutineHandle drinkRoutine;
+
     // ---- IInputTarget
     void OnTouchDown() override;
     void OnTouchUp() override;
@@ -125,6 +142,10 @@ private:
     void FindNodes(Platform::Transform& t);
     void PlayIdleReaction(QueueInt& queue);
     void SetHeldItemsTouchable(bool touchable);
+    Platform::Routine EatRoutine(EFoodType foodType, FoodEmitSettings settings, int repeat, Platform::Vec2 delayRange);
+    Platform::Routine DrinkRoutine(EDrink drink);
+    Platform::Routine DrinkSoupRoutine();
+    Platform::Routine AdmireRoutine(EAdmire admire);
 
     std::unordered_map<ECharacterNode, Platform::Handle<Platform::Transform>> nodes_;
     Platform::Handle<Platform::Behaviour> hands_;

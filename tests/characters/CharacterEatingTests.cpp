@@ -1,0 +1,183 @@
+// The character as an eater: bites and crumbs, a meal or drink replacing the running one, the yum
+// sound, soup, and admiring new clothing.
+
+#include <gtest/gtest.h>
+
+#include "../items/FoodTestSupport.h"
+#include "TestWorld.h"
+#include "characters/Character.h"
+#include "characters/ICharacterClothing.h"
+#include "platform/physics/Physics.h"
+
+namespace Zelvo::Testing {
+namespace {
+
+using Game::Character;
+using Game::EAdmire;
+using Game::ECharacterAnimation;
+using Game::EDrink;
+using Game::EFoodType;
+using Game::FoodEmitSettings;
+
+// A clothing target that only raises its hook.
+class FakeClothing : public Behaviour, public Game::ICharacterClothing {
+public:
+    Event<> hook;
+    Event<>& GetClothUpdateHook() override { return hook; }
+};
+ZELVO_REGISTER(FakeClothing)
+
+struct EatingWorld {
+    TestWorld w;
+    FoodTest::PlayLog plays;
+    Character* c = nullptr;
+    ParticleSystem* crumbs = nullptr;
+
+    EatingWorld() {
+        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        for (const char* n : {"EatFruit", "EatSoup", "Yum", "Admire"}) FoodTest::AddClip(w, n, 0.1f);
+        FoodTest::AddClip(w, "Gulp", 0.3f);
+        w.Load(R"({"objects": [)" + FoodTest::AudioJson(R"(
+              "foodAudios": [{"foodType": "Fruit", "clips": {"data": ["EatFruit"]}},
+                             {"foodType": "Soup", "clips": {"data": ["EatSoup"]}}],
+              "drinkAudios": [{"drink": "Default", "clips": {"data": ["Gulp"]}}])") + R"(,
+            {"name": "Crumbs", "components": [{"type": "ParticleSystem",
+              "main": {"loop": false, "playOnEnable": false, "startLifetime": [100, 100], "startSpeed": [0, 0]},
+              "emission": {"rateOverTime": 0}}]},
+            {"name": "Yum", "components": [{"type": "AudioSource", "clip": "Yum"}]},
+            {"template": "templates/characters/Bird1.json", "transform": {"position": [1, 0.5, 0]},
+             "overrides": {"Bird1": {"components": [{"type": "FakeClothing"}]}}}]})");
+        w.Step(2);
+        c = &w.Get<Character>("Bird1Container/Bird1");
+        crumbs = &w.Get<ParticleSystem>("Crumbs");
+        c->eatParticles.Reset(crumbs);
+        c->yumAudio.Reset(&w.Get<AudioSource>("Yum"));
+        // Never a head-bob, so the animations the tests look at stay put; always a yum.
+        const bool no[] = {false}, yes[] = {true};
+        c->reactQueue.SetupFrom(no);
+        c->yumQueue.SetupFrom(yes);
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += w.frameTime) {
+            w.Step();
+            plays.Poll(w.world);
+        }
+    }
+};
+
+FoodEmitSettings TwoCrumbs() {
+    FoodEmitSettings s;
+    s.minCount = 2;
+    s.maxCount = 3;  // exclusive: always two
+    s.size = Vec3(0.3f);
+    s.color = Color(1, 0, 0, 1);
+    return s;
+}
+
+TEST(CharacterEating, RepeatThreeBitesFourTimesAtTheMouthThenStopsEatAndSaysYum) {
+    EatingWorld e;
+    e.c->Eat(EFoodType::Fruit, TwoCrumbs(), 3, Vec2(0.2f, 0.2f));
+    e.plays.Poll(e.w.world);
+    EXPECT_TRUE(e.c->IsAnimationPlaying(ECharacterAnimation::Eat));
+    EXPECT_EQ(e.crumbs->particleCount(), 2) << "the first bite comes at once";
+    const Vec3 mouth = e.c->GetMouthCollider()->bounds().center;
+    EXPECT_NEAR(e.crumbs->transform().position().x, mouth.x, 1e-4);
+    EXPECT_NEAR(e.crumbs->transform().position().y, mouth.y, 1e-4);
+    EXPECT_FLOAT_EQ(e.crumbs->particles()[0].size, 0.3f);
+    EXPECT_EQ(e.crumbs->particles()[0].color, Color(1, 0, 0, 1));
+
+    e.Run(0.7f);
+    EXPECT_EQ(e.crumbs->particleCount(), 8) << "four bites";
+    EXPECT_TRUE(e.c->IsEating()) << "it waits after the last bite too";
+    e.Run(1.0f);
+    EXPECT_EQ(e.crumbs->particleCount(), 8);
+    EXPECT_FALSE(e.c->IsEating());
+    EXPECT_FALSE(e.c->IsAnimationPlaying(ECharacterAnimation::Eat));
+    EXPECT_EQ(e.plays.Count("EatFruit"), 1);
+    EXPECT_EQ(e.plays.Count("Yum"), 1);
+}
+
+TEST(CharacterEating, ASecondMealStopsTheFirstOnesBitesAndEndSteps) {
+    EatingWorld e;
+    e.c->Eat(EFoodType::Fruit, TwoCrumbs(), 3, Vec2(0.2f, 0.2f));
+    e.Run(0.1f);
+    e.c->Eat(EFoodType::Fruit, TwoCrumbs(), 0, Vec2(0.2f, 0.2f));
+    e.Run(2.0f);
+    EXPECT_EQ(e.crumbs->particleCount(), 4) << "one bite of each meal";
+    EXPECT_EQ(e.plays.Count("Yum"), 1) << "only the second meal ends";
+}
+
+TEST(CharacterEating, SoupNeverSaysYum) {
+    for (auto [food, yums] : {std::pair{EFoodType::Fruit, 1}, std::pair{EFoodType::Soup, 0}}) {
+        EatingWorld e;
+        e.c->Eat(food, TwoCrumbs(), 0, Vec2(0.1f, 0.1f));
+        e.Run(1.5f);
+        EXPECT_EQ(e.plays.Count("Yum"), yums) << static_cast<int>(food);
+    }
+}
+
+TEST(CharacterEating, DrinkPlaysAfterHalfASecondAndYumFollowsTheGulp) {
+    EatingWorld e;
+    e.c->Drink(EDrink::Default);
+    e.Run(0.4f);
+    EXPECT_EQ(e.plays.Count("Gulp"), 0);
+    e.Run(0.2f);
+    EXPECT_EQ(e.plays.Count("Gulp"), 1);
+    EXPECT_TRUE(e.c->IsAnimationPlaying(ECharacterAnimation::Drink));
+    EXPECT_EQ(e.plays.Count("Yum"), 0) << "not before the gulp and a quarter second have passed";
+    e.Run(0.6f);
+    EXPECT_EQ(e.plays.Count("Yum"), 1);
+    EXPECT_FALSE(e.c->IsDrinking());
+}
+
+TEST(CharacterEating, SoupEndsWithTheSoupSoundUnlessADrinkReplacesIt) {
+    {
+        EatingWorld e;
+        e.c->drinkSoupDelayRange = Vec2(0.5f, 0.5f);
+        e.c->DrinkSoup();
+        e.Run(1.5f);
+        EXPECT_EQ(e.plays.Count("Gulp"), 1);
+        EXPECT_EQ(e.plays.Count("EatSoup"), 1);
+        EXPECT_EQ(e.plays.Count("Yum"), 0) << "no yum after soup";
+    }
+    {
+        EatingWorld e;
+        e.c->drinkSoupDelayRange = Vec2(0.5f, 0.5f);
+        e.c->DrinkSoup();
+        e.Run(0.7f);
+        e.c->Drink(EDrink::Default);
+        e.Run(2.0f);
+        EXPECT_EQ(e.plays.Count("EatSoup"), 0) << "the soup routine was stopped";
+        EXPECT_EQ(e.plays.Count("Gulp"), 2);
+    }
+}
+
+TEST(CharacterEating, AdmiringPlaysTheSoundTheReactionBothOrNothingAfterTheDelay) {
+    struct Case {
+        int admire;
+        int sounds;
+        bool reacts;
+    };
+    for (const Case k : {Case{0, 0, false}, Case{1, 1, false}, Case{2, 0, true}, Case{3, 1, true}}) {
+        SCOPED_TRACE(k.admire);
+        EatingWorld e;
+        const EAdmire value[] = {static_cast<EAdmire>(k.admire)};
+        e.c->admireQueue.SetupFrom(value);
+        const AudioClipRef clip[] = {AudioClips::Find("Admire", e.w.world)};
+        e.c->admireAudioQueue.SetupFrom(clip);
+        e.c->admireDelayRange = Vec2(0.3f, 0.3f);
+        e.c->PlayAnimation(ECharacterAnimation::Default);
+        e.Run(0.05f);
+        // Clothing changes: the hook bound at creation runs the reaction.
+        e.w.Get<FakeClothing>("Bird1Container/Bird1").hook.Invoke();
+        e.Run(0.2f);
+        EXPECT_EQ(e.plays.Count("Admire"), 0);
+        EXPECT_EQ(e.c->lastPlayedAnimation, ECharacterAnimation::Default);
+        e.Run(0.2f);
+        EXPECT_EQ(e.plays.Count("Admire"), k.sounds);
+        EXPECT_EQ(e.c->lastPlayedAnimation != ECharacterAnimation::Default, k.reacts);
+    }
+}
+
+}  // namespace
+}  // namespace Zelvo::Testing
