@@ -181,9 +181,9 @@ void ItemHoldable::RemovedFromTarget(bool isReplaced) {
     float fallHeight = 0.5f;
     if (const Collider2D* c = targetObject.GetComponent<Collider2D>())
         fallHeight = std::max(0.5f, transform().position().y - c->bounds().Min().y + 0.1f);
+    Transform& t = transform();
+    if (Transform* root = t.root(); root && root != &t) t.SetParent(root, true);
     if (Core::PhysicsObject* p = physicsObject_.Get()) {
-        Transform& t = p->transform();
-        if (Transform* root = t.root(); root && root != &t) t.SetParent(root, true);
         p->SetTargetHeight(fallHeight, false);
         p->Wakeup(true, true);
     }
