@@ -22,7 +22,7 @@ struct Options {
 };
 
 // The scene the game starts with when no --scene is given.
-inline constexpr const char* kStartScene = "demo";
+inline constexpr const char* kStartScene = "street";
 
 // Runs `frames` frames at a fixed 1/60 s without a window or sound device. Returns the exit
 // status: 0, or 1 with a message on standard error when content does not load.

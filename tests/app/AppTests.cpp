@@ -26,6 +26,7 @@ TEST(App, DemoClonesItsTemplateOnATimerAndDumpsTheWorld) {
     o.headless = true;
     o.frames = 45;  // 0.75 s: the first copy at 0.5 s, the second at 1 s
     o.content = TOYTOWN_CONTENT_DIR;
+    o.scene = std::string(TOYTOWN_CONTENT_DIR) + "/scenes/demo.json";
     o.dump = TempFile("dump.json").string();
     ASSERT_EQ(Zelvo::App::RunHeadless(o), 0);
     Json d = ReadJson(o.dump);
@@ -34,6 +35,26 @@ TEST(App, DemoClonesItsTemplateOnATimerAndDumpsTheWorld) {
     for (const auto& obj : d["objects"]) paths.push_back(obj["path"]);
     EXPECT_NE(std::find(paths.begin(), paths.end(), "Field/Windmill 1"), paths.end());
     EXPECT_EQ(std::find(paths.begin(), paths.end(), "Field/Windmill 2"), paths.end());
+    fs::remove(o.dump);
+    Log::SetConsole(true);
+}
+
+TEST(App, TheGameStartsOnTheStreetWithoutProblems) {
+    LogCapture log;
+    Log::SetConsole(false);
+    Zelvo::App::Options o;
+    o.headless = true;
+    o.frames = 120;
+    o.content = TOYTOWN_CONTENT_DIR;
+    o.dump = TempFile("street.json").string();
+    ASSERT_EQ(Zelvo::App::RunHeadless(o), 0);
+    EXPECT_TRUE(log.Problems().empty()) << log.Problems().front();
+    Json d = ReadJson(o.dump);
+    int characters = 0;
+    for (const auto& obj : d["objects"])
+        for (const auto& c : obj["components"])
+            if (c["type"] == "Character") ++characters;
+    EXPECT_EQ(characters, 5);
     fs::remove(o.dump);
     Log::SetConsole(true);
 }
