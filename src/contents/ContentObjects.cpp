@@ -16,6 +16,7 @@ ZELVO_REGISTER(ContentCloner)
 ZELVO_REGISTER(SelfClonableContent)
 ZELVO_REGISTER(ContentPositioner)
 ZELVO_REGISTER(ReturnContent)
+ZELVO_REGISTER(HoldableReturn)
 
 namespace {
 
@@ -315,6 +316,32 @@ void ReturnContent::ReturnInstant() {
     transform().setPosition(returnPoint_);
     transform().setRotation(returnAngles_);
     if (auto* item = GetComponent<ObjectGroupItem>()) item->ReturnToGroup();
+}
+
+// ---- HoldableReturn ---------------------------------------------------------------------------
+
+void HoldableReturn::Created() {
+    auto* holdable = GetComponent<Game::ItemHoldable>();
+    if (!holdable) {
+        Log::Error("HoldableReturn needs an ItemHoldable! Name: " + name());
+        return;
+    }
+    holdable_ = Handle<Game::ItemHoldable>(holdable);
+    listener_ = holdable->onDropUpdate.AddListener(
+        [this](bool isAdded, bool isReplaced, SceneObject*) { OnDropUpdate(isAdded, isReplaced); });
+}
+
+void HoldableReturn::Destroyed() {
+    if (auto* holdable = holdable_.Get()) holdable->onDropUpdate.RemoveListener(listener_);
+}
+
+void HoldableReturn::OnDropUpdate(bool isAdded, bool isReplaced) {
+    if (!isAdded && isReplaced && isActiveAndEnabled()) StartRoutine(ReturnNextFrame());
+}
+
+Routine HoldableReturn::ReturnNextFrame() {
+    co_await NextFrame();
+    if (auto* home = GetComponent<ReturnContent>()) home->Return();
 }
 
 }  // namespace Zelvo::Core

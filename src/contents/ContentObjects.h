@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/UniqueQueue.h"
+#include "items/ItemHoldable.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsObject.h"
 #include "platform/audio/AudioClip.h"
@@ -134,6 +135,21 @@ private:
     Platform::Handle<Platform::Transform> parent_;
     float returnDuration_ = 0.0f;
     Platform::Tween tween_;
+};
+
+// Sends a held item back home when another item pushes it out of a hand: one frame after the
+// item leaves a hand because it was replaced, its ReturnContent returns it. Needs ItemHoldable and
+// ReturnContent on the same object.
+class HoldableReturn : public Platform::Behaviour {
+public:
+    void Created() override;
+    void Destroyed() override;
+
+private:
+    void OnDropUpdate(bool isAdded, bool isReplaced);
+    Platform::Routine ReturnNextFrame();
+    Platform::Handle<Game::ItemHoldable> holdable_;
+    uint64_t listener_ = 0;
 };
 
 }  // namespace Zelvo::Core
