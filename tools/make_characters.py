@@ -3,6 +3,11 @@
 templates (content/templates/characters/<Name>.json) and the shared animation clips
 (content/animations/characters/<State>.json).
 
+Each template wires the character for eating (a food target, crumbs at the mouth, a yum sound),
+holding (a hand target with the hand nodes, holding looks as sprite groups and the arms layer of
+the animator), dressing (a clothing target with one resolver per slot on the body part the slot
+belongs to) and sitting (the "Sitting" sprite group that seats show).
+
 Every character has the same rig, so one set of clips serves all five: clips turn and scale the
 body parts and move only the Root, whose rest place is the origin. Each clip keys every animated
 channel (the animator keeps whatever a clip leaves), so switching clips always starts from a
@@ -58,7 +63,25 @@ def eyes(cx, cy, gap, r):
     return out
 
 
+def head_geometry(c):
+    """The head canvas in pixels: (W, H, cx, base, top, cy, rx, ry); base is the head's bottom."""
+    w, h = c["head"]
+    extra_top = 0.30 if c["kind"] in ("crest", "tuft", "wolf") else 0.12
+    W, H = w + 0.2, h + extra_top + 0.05
+    ph = H * PX
+    base = ph - 4
+    top = base - h * PX
+    return W, H, W * PX / 2, base, top, (base + top) / 2, w * PX / 2 - 4, h * PX / 2 - 4
+
+
+def eye_line(c):
+    """Local height of the eyes above the head's pivot and the distance between them, in units."""
+    W, H, cx, base, top, cy, rx, ry = head_geometry(c)
+    return (base - (cy - ry * 0.15)) / PX, 2 * rx * 0.36 / PX
+
+
 def head_svg(name, c):
+    """The head's three layers on one canvas: ears (crest, tuft, ears, curl), shape and eyes."""
     w, h = c["head"]
     kind = c["kind"]
     extra_top = 0.30 if kind in ("crest", "tuft", "wolf") else 0.12
@@ -92,8 +115,9 @@ def head_svg(name, c):
     if kind == "chick":  # a little curl of down
         parts.append('<path d="M %g %g q 8 -22 20 -8" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
                      % (cx - 6, top + 6, OUTLINE))
+    ears = parts
+    parts = []
     parts.append('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (cx, cy, rx, ry, c["main"], STROKE))
-    parts.append(eyes(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22))
     my = cy + ry * 0.42
     if kind in ("chick", "crest", "tuft"):  # beak
         parts.append('<path d="M %g %g L %g %g L %g %g Z" fill="%s" %s/>'
@@ -111,7 +135,8 @@ def head_svg(name, c):
     for s in (-1, 1):
         parts.append('<circle cx="%g" cy="%g" r="%g" fill="#FF7A7A" opacity="0.45"/>' % (cx + s * rx * 0.62, cy + ry * 0.25, rx * 0.14))
     pivot = (0.5, 4 / ph)
-    return svg(W, H, pivot, "\n".join(parts)), h
+    return {"Ears": svg(W, H, pivot, "\n".join(ears)), "Head": svg(W, H, pivot, "\n".join(parts)),
+            "Eyes": svg(W, H, pivot, eyes(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22))}
 
 
 def body_svg(c):
@@ -142,14 +167,49 @@ def arm_svg(c):
     return svg(W, H, (0.5, 1 - 0.10 / H if H > 0.2 else 0.8), body)
 
 
+def arm_hold_svg(c):
+    """The arm bent to hold something: the same box and pivot as the arm, so the hand node stays."""
+    L, w = c["arm"], c["armW"]
+    W, H = w + 0.06, L + 0.06
+    pw, ph = W * PX, H * PX
+    if c["kind"] in ("chick", "crest", "tuft"):  # the wing folded forward, its tip turned in
+        d = "M %g %g Q %g %g %g %g Q %g %g %g %g Z" % (4, 8, 0, ph * 0.5, pw * 0.7, ph - 6, pw - 2, ph * 0.45, pw - 4, 8)
+        body = '<path d="%s" fill="%s" %s/>' % (d, c["dark"], STROKE)
+    else:  # upper arm and forearm with an elbow
+        body = ('<path d="M %g %g L %g %g L %g %g" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" '
+                'stroke-linejoin="round"/>' % (pw / 2, 10, pw * 0.3, ph * 0.55, pw / 2, ph - 10, OUTLINE, pw - 8))
+        body += ('<path d="M %g %g L %g %g L %g %g" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" '
+                 'stroke-linejoin="round"/>' % (pw / 2, 10, pw * 0.3, ph * 0.55, pw / 2, ph - 10, c["main"], pw - 16))
+    return svg(W, H, (0.5, 1 - 0.10 / H if H > 0.2 else 0.8), body)
+
+
+def hand_fill(c):
+    fill = c["main"] if c["kind"] in ("chick", "crest", "tuft") else c["belly"]
+    return c["dark"] if c["kind"] == "pig" else fill
+
+
+def hand_hold_svg(c, top):
+    """A gripping hand: a cupped hand whose fingers curl round the held item; the top-hand look
+    also shows the thumb over the grip."""
+    r = 0.10 if c["kind"] != "tuft" else 0.12
+    W = H = 2 * r + 0.06
+    p = W * PX
+    R = p / 2 - 4
+    body = ('<path d="M %g %g A %g %g 0 1 0 %g %g Z" fill="%s" %s/>'
+            % (p / 2 - R, p / 2, R, R, p / 2 + R, p / 2, hand_fill(c), STROKE))
+    body += '<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (
+        p / 2 - R * 0.5, p / 2 + R * 0.2, p / 2, p / 2 + R * 0.6, p / 2 + R * 0.5, p / 2 + R * 0.2, OUTLINE)
+    if top:
+        body += '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (
+            p / 2, p / 2 - R * 0.25, R * 0.45, R * 0.35, hand_fill(c), STROKE)
+    return svg(W, H, (0.5, 0.5), body)
+
+
 def hand_svg(c):
     r = 0.10 if c["kind"] != "tuft" else 0.12
     W = H = 2 * r + 0.06
     p = W * PX
-    fill = c["main"] if c["kind"] in ("chick", "crest", "tuft") else c["belly"]
-    if c["kind"] == "pig":
-        fill = c["dark"]
-    return svg(W, H, (0.5, 0.5), '<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>' % (p / 2, p / 2, p / 2 - 4, fill, STROKE))
+    return svg(W, H, (0.5, 0.5), '<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>' % (p / 2, p / 2, p / 2 - 4, hand_fill(c), STROKE))
 
 
 def leg_svg(c, sit):
@@ -202,16 +262,73 @@ def shadow_svg():
 
 # ---- The rig -------------------------------------------------------------------------------------
 
-def part(name, category=None, label=None, pos=(0, 0), order=0, children=()):
+def part(name, category=None, label=None, pos=(0, 0), order=0, children=(), scale=None, extra=(), ignore=False,
+         renderer_id=None):
+    """One transform of the rig; with a category it is a drawn part (renderer and resolver).
+    `ignore` marks a piece that is no body part (CharacterNodeIgnore)."""
     o = {"name": name, "transform": {"position": [round(pos[0], 3), round(pos[1], 3), 0]}}
+    if scale is not None:
+        o["transform"]["scale"] = [round(scale[0], 3), round(scale[1], 3), 1]
+    comps = []
     if category:
-        o["components"] = [
-            {"type": "SpriteRenderer", "sortingLayerName": "Characters", "sortingOrder": order},
-            {"type": "SpriteResolver", "category": category, "label": label},
-        ]
+        r = {"type": "SpriteRenderer", "sortingLayerName": "Characters", "sortingOrder": order}
+        res = {"type": "SpriteResolver", "category": category, "label": label}
+        if renderer_id:  # a clothing slot: the switcher leaves its renderer alone, the target sets its resolver
+            r["id"] = renderer_id
+            res["id"] = "resolver" + name
+        comps += [r, res]
+    if ignore:
+        comps.append({"type": "CharacterNodeIgnore"})
+    comps += list(extra)
+    if comps:
+        o["components"] = comps
     if children:
         o["children"] = list(children)
     return o
+
+
+# Drawing order within the character's sorting group, back to front.
+ORDER = dict(Hip=-1, Leg=0, Feet=1, Body=3, Tummy=4, ClothBody=5, ClothBodyFront=6, Arm=7, Hand=8, ClothNeck=9,
+             Ears=10, Head=11, Eyes=12, ClothFace=13, Hat=14)
+
+# The clothing slots: the slot, the object carrying its resolver and the sprite category of its looks.
+# The head slot sits on the Hat node; the others are pieces of their own below their body part.
+SLOTS = [("Head", "Hat", "clothing_head"), ("Face", "ClothFace", "clothing_face"),
+         ("Neck", "ClothNeck", "clothing_neck"), ("Body", "ClothBody", "clothing_body"),
+         ("BodyFront", "ClothBodyFront", "clothing_bodyfront")]
+
+# Looks of the head slot that cover the ears (for the birds: their crest, tuft or curl). The wolf's
+# top hat has a variant of its own that leaves room for its ears.
+EARS_HIDDEN_BY = {"Wolf": ["Hat_Cap"]}
+DEFAULT_EARS_HIDDEN_BY = ["Hat_Cap", "Hat_Top"]
+
+# Widths in units of the looks at scale 1, to fit each slot to the character's body part.
+HAT_W, GLASSES_GAP, SCARF_W, SHIRT_W, SHIRT_H, DRESS_W, DRESS_H = 0.8, 0.4, 0.8, 0.8, 0.7, 0.9, 0.8
+SHIRT_W_VARIANT = {"Pig": 1.0}  # the pig's shirt variant is drawn wider
+
+# The clip of the yum said after a meal; the source stays silent until the food sounds define it.
+YUM_CLIP = None  # "FoodYum" (content/audio/food.json)
+
+HAND_GROUP = {"Left": "HoldLeft", "Right": "HoldRight"}
+TOP_HAND, NO_HAND = "Top", "NoHand"
+
+
+def hold_groups():
+    """For each hand: its holding look, the top-hand look (the thumb over the grip) and the look
+    without the hand (the item covers it)."""
+    groups = []
+    for side in ("Left", "Right"):
+        arm, hand = "Arm" + side, "Hand" + side
+        for postfix, content in (("", {"name": hand, "postfix": "Hold"}),
+                                 (TOP_HAND, {"name": hand, "postfix": "HoldTop"}),
+                                 (NO_HAND, {"name": hand, "disable": True})):
+            groups.append({"identifier": HAND_GROUP[side] + postfix, "priority": 100,
+                           "contents": [{"name": arm, "postfix": "Hold"}, content]})
+    # A seat hides the legs (the seat is in front of them) and shows the soles of the feet.
+    groups.append({"identifier": "Sitting", "priority": 200,
+                   "contents": [{"name": "LegLeft", "disable": True}, {"name": "LegRight", "disable": True},
+                                {"name": "FeetLeft", "postfix": "Sit"}, {"name": "FeetRight", "postfix": "Sit"}]})
+    return groups
 
 
 def template(name, c):
@@ -223,20 +340,44 @@ def template(name, c):
     armX = bw / 2 - c["armW"] * 0.35
     headY = bh * 0.14
     total = bodyY + shoulderY + headY + hh
-    legs = [part("Leg" + s, "character_leg", L("Leg"), (g * c["legGap"], 0.04), 0,
-                 [part("Feet" + s, "character_feet", L("Feet"), (0, -leg - 0.04), 1)])
+    eyeY, eyeGap = eye_line(c)
+    legs = [part("Leg" + s, "character_leg", L("Leg"), (g * c["legGap"], 0.04), ORDER["Leg"],
+                 [part("Feet" + s, "character_feet", L("Feet"), (0, -leg - 0.04), ORDER["Feet"])])
             for s, g in (("Left", -1), ("Right", 1))]
-    arms = [part("Arm" + s, "character_arm", L("Arm"), (g * armX, 0), 5,
-                 [part("Hand" + s, "character_hand", L("Hand"), (0, -arm + 0.02), 6)])
-            for s, g in (("Left", -1), ("Right", 1))]
+    hands = {}
+    arms = []
+    for s, g in (("Left", -1), ("Right", 1)):
+        hand = part("Hand" + s, "character_hand", L("Hand"), (0, -arm + 0.02), ORDER["Hand"])
+        hand["id"] = "hand" + s
+        arms.append(part("Arm" + s, "character_arm", L("Arm"), (g * armX, 0), ORDER["Arm"], [hand]))
     hip_x = bw * 0.30 if c["kind"] in ("wolf", "pig") else 0
+    # The clothing slots, each fitted to its body part; every slot starts empty ("None").
+    slot = lambda obj, cat, pos, scale, extra=(), ignore=True: part(
+        obj, cat, "None", pos, ORDER[obj], scale=scale, extra=extra, ignore=ignore, renderer_id="slot" + obj)
+    hat_s = hw / HAT_W
+    ears_hidden = {"type": "ClothingSettings", "hideEars": True,
+                   "filterOnly": EARS_HIDDEN_BY.get(name, DEFAULT_EARS_HIDDEN_BY)}
+    hat = slot("Hat", "clothing_head", (0, hh * 0.92), (hat_s, hat_s), [ears_hidden], ignore=False)
+    face_s = eyeGap / GLASSES_GAP
+    face = slot("ClothFace", "clothing_face", (0, eyeY), (face_s, face_s))
+    neck_s = min(bw, hw) * 0.9 / SCARF_W
+    neck = slot("ClothNeck", "clothing_neck", (0, headY - 0.08 + 0.04), (neck_s, neck_s))
+    shirt = (bw * 0.98 / SHIRT_W_VARIANT.get(name, SHIRT_W), bh * 0.95 / SHIRT_H)
+    body_slot = slot("ClothBody", "clothing_body", (0, 0.1 * SHIRT_H * shirt[1] + 0.02), shirt)
+    dress = (bw / DRESS_W, bh / DRESS_H)
+    front = slot("ClothBodyFront", "clothing_bodyfront", (0, 0.1 * DRESS_H * dress[1] + 0.01), dress)
+    head_piece = lambda p: part(p, "character_" + p.lower(), L(p), (0, 0), ORDER[p], ignore=True)
+    head = part("Head", pos=(0, headY - 0.08), children=[
+        head_piece("Ears"), part("HeadShape", "character_head", L("Head"), (0, 0), ORDER["Head"], ignore=True),
+        head_piece("Eyes"), face, hat])
+    for o, i in ((head["children"][0], "ears"), (head["children"][1], "headShape"), (head["children"][2], "eyes")):
+        o["id"] = i
     root = part("Root", pos=(0, 0), children=[
-        part("Hip", "character_hip", L("Hip"), (hip_x, hipY), -1, legs),
-        part("Body", "character_body", L("Body"), (0, bodyY), 3, [
-            part("Tummy", "character_tummy", L("Tummy"), (0, bh * 0.42), 4),
-            part("Shoulders", pos=(0, shoulderY), children=arms + [
-                part("Head", "character_head", L("Head"), (0, headY - 0.08), 7, [
-                    part("Hat", pos=(0, hh * 0.92))])]),
+        part("Hip", "character_hip", L("Hip"), (hip_x, hipY), ORDER["Hip"], legs),
+        part("Body", "character_body", L("Body"), (0, bodyY), ORDER["Body"], [
+            part("Tummy", "character_tummy", L("Tummy"), (0, bh * 0.42), ORDER["Tummy"]),
+            body_slot, front,
+            part("Shoulders", pos=(0, shoulderY), children=arms + [neck, head]),
         ]),
     ])
     root["id"] = "root"
@@ -244,28 +385,58 @@ def template(name, c):
     mouthY = bodyY + shoulderY + headY - 0.08 + hh * 0.30
     width = max(bw, hw) * 0.9
     states = [{"name": s, "clip": "characters/" + s, **CLIP_NEXT.get(s, {})} for s in STATES]
+    hold = {"name": "HoldItem", "blendParameter": "Blend",
+            "motions": [{"clip": "characters/HoldLeft", "threshold": 0}, {"clip": "characters/HoldBoth", "threshold": 0.5},
+                        {"clip": "characters/HoldRight", "threshold": 1}]}
     character = {
         "name": name, "id": "character", "layer": "Landing",
         "components": [
             {"type": "Rigidbody2D", "freezeRotation": True},
             {"type": "BoxCollider2D", "size": [round(width, 3), round(total, 3)], "offset": [0, round(total / 2, 3)]},
-            {"type": "Animator", "layers": [{"name": "Base", "default": "Default", "states": states}]},
-            {"type": "Character", "nodeRoot": {"ref": "root"}, "visualRoot": {"ref": "root"},
-             "mouthCollider": {"ref": "mouth"}, "isLarge": name in ("Wolf", "Pig")},
+            {"type": "Animator", "id": "animator", "parameters": [{"name": "Blend", "value": 0}],
+             "layers": [{"name": "Base", "default": "Default", "states": states},
+                        {"name": "Arms", "states": [hold]}]},
+            {"type": "Character", "id": "physics", "nodeRoot": {"ref": "root"}, "visualRoot": {"ref": "root"},
+             "mouthCollider": {"ref": "mouth"}, "isLarge": name in ("Wolf", "Pig"),
+             "eatParticles": {"ref": "eatParticles"}, "eatPitchRange": [0.95, 1.05],
+             "drinkPitchRange": [0.95, 1.05], "drinkSoupPitchRange": [0.95, 1.05], "drinkSoupDelayRange": [0.8, 1.2],
+             "yumAudio": {"ref": "yum"}, "yumPitchRange": [0.95, 1.1], "admireDelayRange": [0.3, 0.6],
+             "admireQueue": {"data": ["Animation"]}},
             {"type": "PhysicsDraggable", "useAudio": False, "physicsObject": {"ref": "physics"}},
+            # The resolver switcher: holding looks and the sitting look. The clothing slots are
+            # never switched (their looks are the clothing target's).
+            {"type": "SpriteSwitcher2", "id": "switcher", "groupsArray": hold_groups(),
+             "ignoreForDefault": [{"ref": "slot" + obj} for _, obj, _ in SLOTS]},
+            # The mouth target: food dropped touching the mouth collider is eaten.
+            {"type": "FoodDropTarget"},
+            {"type": "ItemHoldableDropTarget", "spriteSwitcher2": {"ref": "switcher"}, "animator": {"ref": "animator"},
+             "handNodeLeft": {"ref": "handLeft"}, "handNodeRight": {"ref": "handRight"},
+             "leftShowGroup": HAND_GROUP["Left"], "rightShowGroup": HAND_GROUP["Right"],
+             "topHandPostfix": TOP_HAND, "noHandPostfix": NO_HAND, "changePriorityOnItem": True, "animatorLayer": 1},
+            {"type": "ItemClothingDropTarget",
+             "mappings": [{"type": t, "postfix": name, "resolver": {"ref": "resolver" + obj}} for t, obj, _ in SLOTS],
+             "head": {"ref": "headShape"}, "eyes": {"ref": "eyes"}, "ears": {"ref": "ears"}},
         ],
         "children": [
             root,
             {"name": "Mouth", "transform": {"position": [0, round(mouthY, 3), 0]},
              "components": [{"type": "CircleCollider2D", "id": "mouth", "isTrigger": True, "radius": 0.16}]},
+            # Crumbs: emitted at the mouth while eating, in the food's colour and size.
+            {"name": "EatCrumbs", "transform": {"position": [0, round(mouthY, 3), -0.1]},
+             "components": [{"type": "ParticleSystem", "id": "eatParticles",
+                             "main": {"duration": 0.5, "loop": False, "playOnEnable": False,
+                                      "startLifetime": [0.35, 0.6], "startSpeed": [0.8, 1.6],
+                                      "startSize": [0.06, 0.1], "gravityModifier": 1},
+                             "emission": {"rateOverTime": 0},
+                             "shape": {"type": "Circle", "radius": 0.06},
+                             "renderer": {"sortingLayer": "Characters", "orderInLayer": 60}}]},
+            {"name": "Yum", "components": [dict({"type": "AudioSource", "id": "yum"}, **({"clip": YUM_CLIP} if YUM_CLIP else {}))]},
             {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [round(width * 1.1, 3), 1, 1]},
              "components": [{"type": "SpriteRenderer", "sprite": "character_shadow/Shadow",
                              "sortingLayerName": "Characters", "sortingOrder": -100},
                             {"type": "PhysicsShadow", "physicsObject": {"ref": "physics"}}]},
         ],
     }
-    # The Character is the physics object the draggable and the shadow follow.
-    character["components"][3]["id"] = "physics"
     container = {
         "name": name + "Container",
         "components": [{"type": "CharacterContainer", "character": {"ref": "character"},
@@ -328,6 +499,18 @@ def clip(name, length, loop, tracks):
                              for t, v in keys]})
     write(os.path.join(ROOT, "animations", "characters", name + ".json"),
           json.dumps({"length": length, "loop": loop, "tracks": out}, indent=1) + "\n")
+
+
+def arms_clip(name, tracks):
+    """A clip of the arms layer: it keys only the arms it holds with, so the base layer keeps
+    animating everything else (and the other arm)."""
+    out = [{"path": P[key], "property": "rotation", "keys": [{"time": 0, "value": value}]} for key, value in tracks]
+    write(os.path.join(ROOT, "animations", "characters", name + ".json"),
+          json.dumps({"length": 1.0, "loop": True, "tracks": out}, indent=1) + "\n")
+
+
+# Holding: the arm swings in so that the hand holds the item in front of the body.
+HOLD_ANGLE = 40
 
 
 def sit(extra=None, drop=-0.18):
@@ -398,6 +581,10 @@ def clips():
     clip("Dance_8", 1.0, True, {("hip", "rotation"): wave(1.0, 15), ("body", "rotation"): wave(1.0, -8),
                                 ("armL", "rotation"): wave(1.0, 20, -120, phase=1.57), ("armR", "rotation"): wave(1.0, 20, 120, phase=1.57),
                                 ("head", "scale"): sc([(0, 1), (0.5, 1.05), (1, 1)])})
+    # The arms layer's holding poses, blended by which hands hold something.
+    arms_clip("HoldLeft", [("armL", HOLD_ANGLE)])
+    arms_clip("HoldRight", [("armR", -HOLD_ANGLE)])
+    arms_clip("HoldBoth", [("armL", HOLD_ANGLE), ("armR", -HOLD_ANGLE)])
     # Head bobs and swagger: short idle reactions.
     clip("HeadBob", 0.8, False, {("head", "rotation"): [(0, 0), (0.2, 12), (0.4, 0), (0.6, 12), (0.8, 0)]})
     clip("HeadBob2", 0.8, False, {("head", "rotation"): [(0, 0), (0.2, -14), (0.4, 14), (0.6, -14), (0.8, 0)]})
@@ -425,11 +612,17 @@ def clips():
 
 def main():
     for name, c in CHARS.items():
-        sprite("character_head", name + "_Head_Default", head_svg(name, c)[0])
+        head = head_svg(name, c)
+        sprite("character_head", name + "_Head_Default", head["Head"])
+        sprite("character_ears", name + "_Ears_Default", head["Ears"])
+        sprite("character_eyes", name + "_Eyes_Default", head["Eyes"])
         sprite("character_body", name + "_Body_Default", body_svg(c))
         sprite("character_tummy", name + "_Tummy_Default", tummy_svg(c))
         sprite("character_arm", name + "_Arm_Default", arm_svg(c))
         sprite("character_hand", name + "_Hand_Default", hand_svg(c))
+        sprite("character_arm", name + "_Arm_Hold", arm_hold_svg(c))
+        sprite("character_hand", name + "_Hand_Hold", hand_hold_svg(c, False))
+        sprite("character_hand", name + "_Hand_HoldTop", hand_hold_svg(c, True))
         sprite("character_leg", name + "_Leg_Default", leg_svg(c, False))
         sprite("character_leg", name + "_Leg_Sit", leg_svg(c, True))
         sprite("character_feet", name + "_Feet_Default", feet_svg(c, False))

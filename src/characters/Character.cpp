@@ -117,6 +117,7 @@ void Character::Destroyed() {
 }
 
 void Character::FindNodes(Transform& t) {
+    if (t.sceneObject().GetComponent<CharacterNodeIgnore>()) return;
     std::string name = t.name();
     name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
     if (const int64_t* v = EnumTableFor<ECharacterNode>().Find(name, true)) {
@@ -234,5 +235,6 @@ Routine Character::PickupRoutine() {
 }
 
 ZELVO_REGISTER(Character)
+ZELVO_REGISTER(CharacterNodeIgnore)
 
 }  // namespace Zelvo::Game

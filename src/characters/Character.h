@@ -7,6 +7,10 @@
 // transform is named after an ECharacterNode ("Hand_Left" finds HandLeft). Its parent when it is
 // created is its container: while the character's parent is the container it is free; seats and
 // vehicles re-parent it, and FreeOurself (or the next pick-up) brings it home.
+//
+// The drawn parts share the node hierarchy, so pieces that are no body part (the clothing slots,
+// the eyes and ears that clothing may hide) sit among the nodes; they carry CharacterNodeIgnore,
+// and the node search passes over them and their children.
 
 #include <optional>
 #include <unordered_map>
@@ -28,6 +32,10 @@ namespace Zelvo::Game {
 class CharacterContainer;
 
 struct QueueAdmire : UniqueQueueObject<EAdmire> {};
+
+// Marks a transform below a character's node root that is no body part: the node search passes
+// over it and its children instead of reporting it.
+class CharacterNodeIgnore : public Platform::Behaviour {};
 
 class Character : public Core::PhysicsObject, public Core::IInputTarget, public ICharacter, public IEater {
 public:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/ICharacterClothing.h"
 #include "input/DraggableTransform.h"
 #include "items/DropTarget.h"
 #include "physics/PhysicsObject.h"
@@ -62,7 +63,7 @@ public:
     void OnTouchLeave(bool wasTouching) override;
 };
 
-class ItemClothingDropTarget : public DropTarget<EClothing> {
+class ItemClothingDropTarget : public DropTarget<EClothing>, public ICharacterClothing {
 public:
     struct ItemMapping {
         EClothing type = EClothing::Head;
@@ -106,6 +107,9 @@ public:
     void ResetSettings();
     // The label the slot's resolver shows now (empty without a mapping).
     std::string Worn(EClothing slot) const;
+
+    // ---- ICharacterClothing: the character on this object admires itself on each update.
+    Platform::Event<>& GetClothUpdateHook() override { return OnClothUpdate; }
 
 private:
     Platform::Routine UpdateItemRoutine(EClothing slot, std::string label);

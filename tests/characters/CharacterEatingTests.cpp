@@ -6,7 +6,7 @@
 #include "../items/FoodTestSupport.h"
 #include "TestWorld.h"
 #include "characters/Character.h"
-#include "characters/ICharacterClothing.h"
+#include "items/ItemClothing.h"
 #include "platform/physics/Physics.h"
 
 namespace Zelvo::Testing {
@@ -18,14 +18,6 @@ using Game::ECharacterAnimation;
 using Game::EDrink;
 using Game::EFoodType;
 using Game::FoodEmitSettings;
-
-// A clothing target that only raises its hook.
-class FakeClothing : public Behaviour, public Game::ICharacterClothing {
-public:
-    Event<> hook;
-    Event<>& GetClothUpdateHook() override { return hook; }
-};
-ZELVO_REGISTER(FakeClothing)
 
 struct EatingWorld {
     TestWorld w;
@@ -45,8 +37,7 @@ struct EatingWorld {
               "main": {"loop": false, "playOnEnable": false, "startLifetime": [100, 100], "startSpeed": [0, 0]},
               "emission": {"rateOverTime": 0}}]},
             {"name": "Yum", "components": [{"type": "AudioSource", "clip": "Yum"}]},
-            {"template": "templates/characters/Bird1.json", "transform": {"position": [1, 0.5, 0]},
-             "overrides": {"Bird1": {"components": [{"type": "FakeClothing"}]}}}]})");
+            {"template": "templates/characters/Bird1.json", "transform": {"position": [1, 0.5, 0]}}]})");
         w.Step(2);
         c = &w.Get<Character>("Bird1Container/Bird1");
         crumbs = &w.Get<ParticleSystem>("Crumbs");
@@ -168,8 +159,8 @@ TEST(CharacterEating, AdmiringPlaysTheSoundTheReactionBothOrNothingAfterTheDelay
         e.c->admireDelayRange = Vec2(0.3f, 0.3f);
         e.c->PlayAnimation(ECharacterAnimation::Default);
         e.Run(0.05f);
-        // Clothing changes: the hook bound at creation runs the reaction.
-        e.w.Get<FakeClothing>("Bird1Container/Bird1").hook.Invoke();
+        // Clothing changes: the template's clothing target raises its hook, bound at creation.
+        e.w.Get<Game::ItemClothingDropTarget>("Bird1Container/Bird1").OnClothUpdate.Invoke();
         e.Run(0.2f);
         EXPECT_EQ(e.plays.Count("Admire"), 0);
         EXPECT_EQ(e.c->lastPlayedAnimation, ECharacterAnimation::Default);

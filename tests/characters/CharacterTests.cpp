@@ -15,10 +15,16 @@
 #include "characters/CharacterContainer.h"
 #include "characters/CharacterManager.h"
 #include "foundation/EnumEx.h"
+#include "items/AudioFoodPlayer.h"
+#include "items/FoodItem.h"
+#include "items/ItemClothing.h"
+#include "items/ItemHoldableDropTarget.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Content.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Sprite.h"
+#include "sprites/SpriteSwitcher2.h"
 
 namespace Zelvo::Testing {
 namespace {
@@ -28,20 +34,6 @@ using Game::ECharacter;
 using Game::ECharacterAnimation;
 using Game::ECharacterNode;
 using A = ECharacterAnimation;
-
-// Records what a character asks of its hands.
-class RecordingHands : public Behaviour, public Game::ICharacterHands {
-public:
-    std::vector<std::string> calls;
-    void SetHeldItemsTouchable(bool touchable) override { calls.push_back(touchable ? "touchable" : "untouchable"); }
-    void DisableDropable() override { calls.push_back("disableDropable"); }
-};
-ZELVO_REGISTER(RecordingHands)
-
-// Template overrides that give the character a hand target that records the calls.
-std::string WithHands(const std::string& name) {
-    return R"(, "overrides": {")" + name + R"(": {"components": [{"type": "RecordingHands"}]}})";
-}
 
 std::string RoomJson() {
     return R"({"name": "Room", "transform": {"position": [0, 0.5, 0]},
@@ -56,14 +48,27 @@ struct CharacterWorld {
     explicit CharacterWorld(const std::string& name = "Wolf", const std::string& extra = "") {
         Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
         AudioClips::Add(AudioClip::Tone("CharacterGrab", 0.5f, 440, 8000), w.world);
+        AudioClips::Add(AudioClip::Tone("ItemHeadOn", 0.2f, 660, 8000), w.world);
         w.Load(R"({"objects": [)" + RoomJson() + R"(,
-            {"name": "Audio", "components": [{"type": "AudioPlayer", "source": {"ref": "src"}, "clips": ["CharacterGrab"]}],
+            {"name": "Audio", "components": [{"type": "AudioPlayer", "source": {"ref": "src"}, "clips": ["CharacterGrab", "ItemHeadOn"]}],
              "children": [{"name": "Source", "id": "src", "components": [{"type": "AudioSource"}]}]},
             {"template": "templates/characters/)" + name + R"(.json", "transform": {"position": [1, 0.5, 0]})" + extra +
                "}]}");
         w.Step(2);
         c = &w.Get<Character>(name + "Container/" + name);
     }
+    // An item in the left hand of the template's hand target, its collider on or off: what the
+    // character asks of its hands shows on that collider.
+    Collider2D& HoldInLeftHand(bool colliderOn) {
+        SceneObject& o = w.Create("Cup");
+        o.transform().setPosition({6, 3, 0});
+        auto* collider = o.AddComponent<BoxCollider2D>();
+        auto* item = o.AddComponent<Game::ItemHoldable>();
+        Hands().leftHand.item.Reset(item);
+        collider->setEnabled(colliderOn);
+        return *collider;
+    }
+    Game::ItemHoldableDropTarget& Hands() { return *c->sceneObject().GetComponent<Game::ItemHoldableDropTarget>(); }
     bool GrabSoundPlayed() {
         auto* player = Core::AudioPlayer::instance();
         return player && player->SourceCount() > 0;
@@ -99,6 +104,126 @@ TEST(Character, EachTemplateTakesItsIdentityFromItsNameAndFindsEveryBodyPart) {
         EXPECT_EQ(Core::CharacterManager::Characters(), std::vector<Game::ICharacter*>{&c}) << "registered";
         EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
     }
+}
+
+// What every template carries for eating, holding, dressing and sitting: the mouth target with its
+// crumbs and yum source, the hand target on the hand nodes with its holding looks and the arms
+// layer, the clothing target with an empty resolver per slot and the head/eyes/ears links, and
+// the seats' "Sitting" group; every look that a group or slot can show is in the sprite library.
+TEST(Character, EachTemplateIsWiredForEatingHoldingDressingAndSitting) {
+    using Game::EClothing;
+    for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"}) {
+        SCOPED_TRACE(name);
+        CharacterWorld cw(name);
+        Character& c = *cw.c;
+        SceneObject& go = c.sceneObject();
+        auto& sprites = SpriteLibrary::Of(cw.w.world);
+        const std::string base = std::string(name) + "Container/" + name;
+
+        ASSERT_NE(go.GetComponent<Game::FoodDropTarget>(), nullptr);
+        ASSERT_NE(c.eatParticles.Get(), nullptr);
+        EXPECT_FALSE(c.eatParticles->main.loop);
+        ASSERT_NE(c.yumAudio.Get(), nullptr);
+
+        auto* hands = go.GetComponent<Game::ItemHoldableDropTarget>();
+        ASSERT_NE(hands, nullptr);
+        EXPECT_EQ(hands->handNodeLeft.Get(), &c.GetNode(ECharacterNode::HandLeft));
+        EXPECT_EQ(hands->handNodeRight.Get(), &c.GetNode(ECharacterNode::HandRight));
+        EXPECT_EQ(hands->animator.Get(), c.animator.Get());
+        EXPECT_TRUE(c.animator->HasParameter("Blend"));
+        ASSERT_GT(c.animator->LayerCount(), hands->animatorLayer);
+        EXPECT_TRUE(c.animator->HasState(hands->animatorLayer, AnimatorStateHash("HoldItem")));
+        EXPECT_TRUE(c.animator->HasState(hands->animatorLayer, AnimatorStateHash("None")));
+        auto* switcher = go.GetComponent<Core::SpriteSwitcher2>();
+        ASSERT_NE(switcher, nullptr);
+        EXPECT_EQ(hands->spriteSwitcher2.Get(), switcher);
+        ASSERT_TRUE(switcher->IsSetUp());
+        std::set<std::string> groups;
+        for (const auto& g : switcher->groupsArray) {
+            groups.insert(g.identifier);
+            for (const auto& part : g.contents) {
+                const auto* control = switcher->Control(part.name);
+                ASSERT_NE(control, nullptr) << g.identifier << " names " << part.name;
+                if (part.disable) continue;
+                const std::string label = switcher->RebuildLabel(control->defaultLabel(), part.postfix);
+                EXPECT_TRUE(sprites.Find(control->resolver->GetCategory(), label)) << g.identifier << ": " << label;
+            }
+        }
+        for (const std::string& side : {hands->leftShowGroup, hands->rightShowGroup})
+            for (const std::string& postfix : {std::string(), hands->topHandPostfix, hands->noHandPostfix})
+                EXPECT_TRUE(groups.contains(side + postfix)) << side + postfix;
+        EXPECT_TRUE(groups.contains("Sitting"));
+
+        auto* clothing = go.GetComponent<Game::ItemClothingDropTarget>();
+        ASSERT_NE(clothing, nullptr);
+        const std::pair<EClothing, const char*> slots[] = {
+            {EClothing::Head, "Root/Body/Shoulders/Head/Hat"}, {EClothing::Face, "Root/Body/Shoulders/Head/ClothFace"},
+            {EClothing::Neck, "Root/Body/Shoulders/ClothNeck"}, {EClothing::Body, "Root/Body/ClothBody"},
+            {EClothing::BodyFront, "Root/Body/ClothBodyFront"}};
+        for (const auto& [slot, path] : slots) {
+            ASSERT_TRUE(clothing->itemContents.contains(slot)) << path;
+            auto* resolver = clothing->itemContents[slot].resolver.Get();
+            ASSERT_NE(resolver, nullptr) << path;
+            EXPECT_EQ(&resolver->sceneObject(), &cw.w.Object(base + "/" + path));
+            EXPECT_EQ(resolver->GetLabel(), "None");
+            EXPECT_TRUE(sprites.Find(resolver->GetCategory(), "None")) << path;
+            EXPECT_EQ(clothing->itemContents[slot].postfix, name) << "per-character variants";
+        }
+        EXPECT_FALSE(clothing->HasAny());
+        EXPECT_NE(cw.w.Object(base + "/Root/Body/Shoulders/Head/Hat").GetComponent<Core::ClothingSettings>(), nullptr);
+        EXPECT_EQ(clothing->head.Get(), &cw.w.Object(base + "/Root/Body/Shoulders/Head/HeadShape"));
+        EXPECT_EQ(clothing->eyes.Get(), &cw.w.Object(base + "/Root/Body/Shoulders/Head/Eyes"));
+        EXPECT_EQ(clothing->ears.Get(), &cw.w.Object(base + "/Root/Body/Shoulders/Head/Ears"));
+        EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
+    }
+}
+
+// The wiring at work on one template: a holding look switches the arm and hand and the arms layer
+// holds; a cap put on hides the ears (the crest), keeps head and eyes, and the character admires
+// it; crumbs come out at the mouth.
+TEST(Character, TheTemplateHoldsDressesAndEats) {
+    using Game::EClothing;
+    CharacterWorld cw("Bird2");
+    Character& c = *cw.c;
+    SceneObject& go = c.sceneObject();
+    auto& hands = *go.GetComponent<Game::ItemHoldableDropTarget>();
+    auto& switcher = *go.GetComponent<Core::SpriteSwitcher2>();
+    const std::string head = "Bird2Container/Bird2/Root/Body/Shoulders/Head/";
+
+    hands.UpdateVisuals(hands.rightHand, hands.rightShowGroup, hands.topHandPostfix);
+    hands.nextHash = hands.holdHash;
+    cw.w.Step(2);
+    EXPECT_EQ(switcher.Control("ArmRight")->resolver->GetLabel(), "Bird2_Arm_Hold");
+    EXPECT_EQ(switcher.Control("HandRight")->resolver->GetLabel(), "Bird2_Hand_HoldTop");
+    EXPECT_EQ(switcher.Control("ArmLeft")->resolver->GetLabel(), "Bird2_Arm_Default") << "the other arm is left alone";
+    EXPECT_TRUE(c.animator->GetCurrentStateInfo(hands.animatorLayer).IsName("HoldItem"));
+
+    int admired = 0;
+    auto& clothing = *go.GetComponent<Game::ItemClothingDropTarget>();
+    clothing.OnClothUpdate.AddListener([&] { ++admired; });
+    SceneObject& cap = cw.w.Create("Rack_Hat_Cap");
+    cap.AddComponent<SpriteRenderer>();
+    cap.AddComponent<BoxCollider2D>();
+    cap.AddComponent<SpriteResolver>()->SetCategoryAndLabel("clothing_head", "Hat_Cap");
+    auto* item = cap.AddComponent<Game::ItemClothing>();
+    item->clothingType = EClothing::Head;
+    EXPECT_TRUE(clothing.HandleDrop(cap, *item));
+    cw.w.Step();
+    EXPECT_EQ(clothing.Worn(EClothing::Head), "Hat_Cap");
+    EXPECT_FALSE(cw.w.Object(head + "Ears").activeSelf());
+    EXPECT_TRUE(cw.w.Object(head + "HeadShape").activeSelf());
+    EXPECT_TRUE(cw.w.Object(head + "Eyes").activeSelf());
+    c.PlayAnimation(A::Default);
+    cw.w.StepSeconds(1.0f);
+    EXPECT_EQ(admired, 1);
+    EXPECT_FALSE(c.IsAnimationPlaying(A::Default)) << "the character admires its cap with a reaction";
+
+    cw.w.Create("FoodAudio").AddComponent<Game::AudioFoodPlayer>();  // no sounds: the meal is silent
+    c.Eat(Game::EFoodType::Apple, Game::FoodEmitSettings{}, 0, Vec2(0.5f));
+    cw.w.Step();
+    ASSERT_GT(c.eatParticles->particleCount(), 0);
+    EXPECT_EQ(Vec2(c.eatParticles->transform().position()), Vec2(c.GetMouthCollider()->bounds().center));
+    EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
 }
 
 TEST(Character, EveryAnimationHasAStateWhoseClipCarriesItsName) {
@@ -150,9 +275,9 @@ TEST(Character, ANameThatIsNoCharacterStopsCreationAndBadNodeNamesAreReported) {
 TEST(Character, PickUpRunsOneFrameAfterTheTouchEvenWhenReleasedInTheSameFrame) {
     for (bool releasedAtOnce : {false, true}) {
         SCOPED_TRACE(releasedAtOnce ? "released in the same frame" : "held");
-        CharacterWorld cw("Wolf", WithHands("Wolf"));
+        CharacterWorld cw("Wolf");
         Character& c = *cw.c;
-        auto& hands = cw.w.Get<RecordingHands>("WolfContainer/Wolf");
+        Collider2D& held = cw.HoldInLeftHand(true);
         // Seated somewhere else first: the pick-up brings it home.
         SceneObject& seat = cw.w.Create("Seat");
         seat.transform().setPosition({3, 1, 0});
@@ -169,7 +294,7 @@ TEST(Character, PickUpRunsOneFrameAfterTheTouchEvenWhenReleasedInTheSameFrame) {
         EXPECT_TRUE(c.IsFree());
         EXPECT_EQ(c.transform().position(), before) << "freed where it was";
         EXPECT_TRUE(c.IsAnimationPlaying(A::Pickup));
-        EXPECT_EQ(hands.calls, std::vector<std::string>{"untouchable"});
+        EXPECT_FALSE(held.enabled()) << "the held item can't be touched while the character is carried";
     }
 }
 
@@ -179,39 +304,40 @@ TEST(Character, LettingGoPlaysFallAboveTheFloorDefaultOnItAndNothingWhenPlaced) 
         float height;
         bool free;
         A expected;
-        std::vector<std::string> handCalls;
+        bool heldItemTouchable;
     };
     const Case cases[] = {
-        {"above the floor", 0.5f, true, A::Fall, {}},
-        {"on the floor", 0.0f, true, A::Default, {"touchable"}},
-        {"placed elsewhere", 0.5f, false, A::Pickup, {}},
+        {"above the floor", 0.5f, true, A::Fall, false},
+        {"on the floor", 0.0f, true, A::Default, true},
+        {"placed elsewhere", 0.5f, false, A::Pickup, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        CharacterWorld cw("Pig", WithHands("Pig"));
+        CharacterWorld cw("Pig");
         Character& c = *cw.c;
-        auto& hands = cw.w.Get<RecordingHands>("PigContainer/Pig");
+        Collider2D& held = cw.HoldInLeftHand(false);  // as while carried
         c.PlayAnimation(A::Pickup);
         if (!k.free) c.transform().SetParent(nullptr, true);
         c.height = k.height;
         c.OnTouchUp();
         EXPECT_EQ(c.lastPlayedAnimation, k.expected);
-        EXPECT_EQ(hands.calls, k.handCalls);
+        EXPECT_EQ(held.enabled(), k.heldItemTouchable);
     }
 }
 
 TEST(Character, LandingPlaysLandAndGivesTheHandsBack) {
-    CharacterWorld cw("Bird2", WithHands("Bird2"));
+    CharacterWorld cw("Bird2");
+    Collider2D& held = cw.HoldInLeftHand(false);
     cw.c->PlayAnimation(A::Fall);
     cw.c->onHitGround.Invoke(false);
     EXPECT_TRUE(cw.c->IsAnimationPlaying(A::Land));
-    EXPECT_EQ(cw.w.Get<RecordingHands>("Bird2Container/Bird2").calls, std::vector<std::string>{"touchable"});
+    EXPECT_TRUE(held.enabled()) << "the held item is touchable again";
     cw.w.StepSeconds(1.0f);
     EXPECT_TRUE(cw.c->IsAnimationPlaying(A::Default)) << "Land leads back to Default";
     cw.c->EndFall(A::None);
     EXPECT_EQ(cw.c->lastPlayedAnimation, A::Default);
     cw.c->DisableHoldable();
-    EXPECT_EQ(cw.w.Get<RecordingHands>("Bird2Container/Bird2").calls.back(), "disableDropable");
+    EXPECT_TRUE(cw.Hands().disableDropable) << "nothing more goes into the hands";
 }
 
 TEST(Character, OverrideNoneAndTheAnimatorSwitch) {
