@@ -307,7 +307,7 @@ HAT_W, GLASSES_GAP, SCARF_W, SHIRT_W, SHIRT_H, DRESS_W, DRESS_H = 0.8, 0.4, 0.8,
 SHIRT_W_VARIANT = {"Pig": 1.0}  # the pig's shirt variant is drawn wider
 
 # The clip of the yum said after a meal; the source stays silent until the food sounds define it.
-YUM_CLIP = None  # "FoodYum" (content/audio/food.json)
+YUM_CLIP = "FoodYum"  # content/audio/food.json
 
 HAND_GROUP = {"Left": "HoldLeft", "Right": "HoldRight"}
 TOP_HAND, NO_HAND = "Top", "NoHand"

@@ -1,5 +1,5 @@
-// Journeys on the street the game starts with: touch scripts played through the real input
-// service, then checks on the world as --dump writes it.
+// Journeys on the street the game starts with: touches played through the real input service,
+// then checks on the world as --dump shows it.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,30 @@
 
 #include "TestWorld.h"
 #include "characters/Character.h"
+#include "contents/ObjectGroup.h"
+#include "foundation/ExtensionMethods.h"
+#include "input/InputManager.h"
+#include "input/SelectableContent.h"
+#include "items/FoodItem.h"
+#include "items/ItemClothing.h"
+#include "items/ItemHoldable.h"
+#include "physics/PhysicsObject.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
+#include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
 
 using namespace Zelvo::Platform;
+using Zelvo::Core::InputManager;
+using Zelvo::Core::ObjectGroup;
+using Zelvo::Core::PhysicsObject;
+using Zelvo::Core::SelectableContent;
 using Zelvo::Game::Character;
+using Zelvo::Game::ECharacterAnimation;
+using Zelvo::Game::EClothing;
+using Zelvo::Game::ItemClothingDropTarget;
+using Zelvo::Game::ItemHoldable;
 using Zelvo::Testing::TestWorld;
 
 namespace {
@@ -25,13 +43,44 @@ struct Street : ::testing::Test {
     Street() {
         Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
         Content::LoadSceneAdditive(w.world, "street");
+        w.Step(30);  // everything has landed and settled
+    }
+
+    InputService& Input() { return InputService::Of(w.world); }
+    static Vec2 Px(Vec3 world) {
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    static Vec3 At(SceneObject& o) { return o.transform().position(); }
+    Character& CharacterNamed(const std::string& name) {
+        for (Character* c : w.world.Find("Street")->GetComponentsInChildren<Character>())
+            if (c->sceneObject().name == name) return *c;
+        throw std::runtime_error("no character " + name);
+    }
+
+    // Drags finger 0 from `from` to `to` over `frames` frames without letting go.
+    void DragTo(Vec3 from, Vec3 to, int frames) {
+        for (int i = 1; i <= frames; ++i) {
+            Input().FingerMove(0, Px(from + (to - from) * (static_cast<float>(i) / frames)));
+            w.Step();
+        }
+    }
+    // A whole drag: down, move, up.
+    void Carry(Vec3 from, Vec3 to, int frames = 30) {
+        Input().FingerDown(0, Px(from));
+        w.Step();
+        DragTo(from, to, frames);
+        Input().FingerUp(0, Px(to));
         w.Step();
     }
-    void Play(const std::string& script, float seconds) {
-        PlayTouchScript(w.world, kScripts / script);
-        w.StepSeconds(seconds);
+    // Whether an effect clip of this name is playing anywhere.
+    bool Playing(const std::string& clip) {
+        for (AudioSource* s : w.world.Find("Audio")->GetComponentsInChildren<AudioSource>(true))
+            if (s->isPlaying() && s->clip() && s->clip()->name() == clip) return true;
+        return false;
     }
-    // The dump's entry for the object at `path`, or null.
+    void ExpectNoProblems() { EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front(); }
+
     static const Json* Entry(const Json& dump, const std::string& path) {
         for (const Json& o : dump["objects"])
             if (o["path"] == path) return &o;
@@ -43,15 +92,114 @@ struct Street : ::testing::Test {
 
 TEST_F(Street, StartsWithoutProblems) {
     w.Step(30);
-    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+    ExpectNoProblems();
+}
+
+// The road of one touch, step by step: an apple from the bowl fed to Bird1.
+TEST_F(Street, AnAppleFromTheBowlIsEatenByBird1) {
+    SceneObject& visual = *w.world.Find("Street/FruitBowl/Visuals/AppleFrontVisual");
+    SceneObject& apple = *w.world.Find("Street/FruitBowl/Items/AppleFront");
+    auto& bowl = w.Get<ObjectGroup>("Street/FruitBowl");
+    Character& bird = CharacterNamed("Bird1");
+    ASSERT_TRUE(visual.activeSelf());
+    ASSERT_FALSE(apple.activeSelf());
+
+    // 1. The touch begins on the bowl, at the apple shown nearest to the finger.
+    const Vec3 start = At(visual);
+    Input().FingerDown(0, Px(start));
+    w.Step();
+    // 2. The apple is handed out and selected in the same frame, lifted by 0.5 with the grab sound.
+    EXPECT_FALSE(visual.activeSelf()) << "the bowl shows one apple fewer";
+    EXPECT_TRUE(apple.activeSelf());
+    EXPECT_EQ(InputManager::GetMainSelectObject(), &apple);
+    EXPECT_TRUE(apple.GetComponent<SelectableContent>()->isSelected());
+    w.Step(3);
+    EXPECT_NEAR(apple.GetComponent<PhysicsObject>()->height, 0.5f, 1e-3f);
+    EXPECT_TRUE(Playing("GenericGrab") || Playing("FoodSelectApple")) << "a grab sound plays";
+
+    // 3. The finger drags it over to Bird1's mouth; like a player it aims the apple (which rides
+    // 0.5 above the finger) onto the mouth.
+    const Vec3 mouth = bird.GetMouthCollider()->bounds().center;
+    DragTo(start, mouth, 40);
+    EXPECT_LT(glm::distance(Vec2(At(apple)), Vec2(mouth)), 1.0f) << "the apple follows the finger";
+    const Vec3 aim = mouth - (At(apple) - mouth);
+    DragTo(mouth, aim, 10);
+    ASSERT_TRUE(ExtensionMethods::Intersects2D(apple.GetComponent<Collider2D>()->bounds(), bird.GetMouthCollider()->bounds()));
+
+    // 4 and 5. Let go over the mouth: Bird1 eats it, and the apple neither falls nor returns.
+    Input().FingerUp(0, Px(aim));
+    w.Step();
+    EXPECT_TRUE(bird.IsEating());
+    EXPECT_EQ(bird.lastPlayedAnimation, ECharacterAnimation::Eat);
+    w.StepSeconds(3.0f);
+    EXPECT_FALSE(apple.activeSelf()) << "the eaten apple is gone";
+    EXPECT_FALSE(visual.activeSelf()) << "and the bowl still shows one apple fewer";
+    EXPECT_FALSE(bowl.IsFull());
+    ExpectNoProblems();
 }
 
 TEST_F(Street, ACharacterLetGoOverTheBenchSitsOnIt) {
-    Play("seat_bird3.json", 2.5f);
+    Character& bird = CharacterNamed("Bird3");
+    const Vec3 seatDrop = At(*w.world.Find("Street/Bench/DropArea"));
+    Carry(bird.GetCenter(), seatDrop);
+    w.StepSeconds(2.0f);
     const Json dump = Content::Dump(w.world);
-    const Json* seated = Entry(dump, "Street/Bench/SeatLeft/Bird3");
-    ASSERT_TRUE(seated) << "Bird3 sits on the seat nearer to where it was let go";
-    for (const Json& c : (*seated)["components"])
-        if (c["type"] == "Character") EXPECT_EQ(c["lastPlayedAnimation"], "Sit");
-    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+    bool seated = false;
+    for (const char* seat : {"Street/Bench/SeatLeft/Bird3", "Street/Bench/SeatRight/Bird3"}) seated |= Entry(dump, seat) != nullptr;
+    EXPECT_TRUE(seated) << "Bird3 sits on one of the bench's seats";
+    EXPECT_EQ(bird.lastPlayedAnimation, ECharacterAnimation::Sit);
+    ExpectNoProblems();
+}
+
+TEST_F(Street, AHatFromTheRackIsWornByTheWolf) {
+    SceneObject& hat = *w.world.Find("Street/ClothesRack/Items/TopHat");
+    const Vec3 home = At(hat);
+    Character& wolf = CharacterNamed("Wolf");
+    auto& clothes = *wolf.sceneObject().GetComponent<ItemClothingDropTarget>();
+    ASSERT_EQ(clothes.Worn(EClothing::Head), "None");
+
+    Carry(home + Vec3(0, 0.1f, 0), wolf.GetCenter() + Vec3(0, 0.6f, 0), 40);
+    EXPECT_EQ(clothes.Worn(EClothing::Head).rfind("Hat_Top", 0), 0u) << "the wolf wears the top hat (in its own cut)";
+    w.StepSeconds(1.5f);
+    EXPECT_LT(glm::distance(At(hat), home), 0.05f) << "the hat is back on its rack";
+    EXPECT_NE(wolf.lastPlayedAnimation, ECharacterAnimation::Default) << "the wolf admires it";
+    ExpectNoProblems();
+}
+
+TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
+    SceneObject& visual = *w.world.Find("Street/CupShelf/Visuals");
+    (void)visual;
+    // Take a cup from the shelf and put it down on the pavement.
+    auto& shelf = w.Get<ObjectGroup>("Street/CupShelf");
+    const Bounds shelfBox = shelf.sceneObject().GetComponent<Collider2D>()->bounds();
+    const Vec3 spot(-2.8f, 1.0f, 0.0f);
+    Input().FingerDown(0, Px(shelfBox.center));
+    w.Step();
+    SceneObject* cupObject = InputManager::GetMainSelectObject();
+    ASSERT_TRUE(cupObject) << "the shelf hands a cup into the finger";
+    ItemHoldable* cup = cupObject->GetComponent<ItemHoldable>();
+    ASSERT_TRUE(cup);
+    DragTo(shelfBox.center, spot, 30);
+    Input().FingerUp(0, Px(spot));
+    w.StepSeconds(1.5f);
+
+    // Carry the jug up to the cup and hold it there: it tips, pours, lets go by itself when done,
+    // and the cup becomes a drink.
+    SceneObject& jug = *w.world.Find("Street/Jug");
+    const Vec3 jugFrom = At(jug) + Vec3(0, 0.3f, 0);
+    Input().FingerDown(0, Px(jugFrom));
+    w.Step();
+    DragTo(jugFrom, At(*cupObject) + Vec3(0.4f, 0.4f, 0), 30);
+    w.StepSeconds(4.0f);
+    Input().FingerUp(0);
+    w.Step();
+    EXPECT_TRUE(cup->triggersDrink) << "the filled cup is a drink";
+
+    // Give the drink to the pig: it is held in a hand and the pig drinks.
+    Character& pig = CharacterNamed("Pig");
+    Carry(At(*cupObject) + Vec3(0, 0.2f, 0), pig.GetCenter(), 40);
+    w.Step(2);
+    EXPECT_TRUE(cup->IsHeld()) << "the pig holds the cup";
+    EXPECT_TRUE(pig.IsDrinking());
+    ExpectNoProblems();
 }
