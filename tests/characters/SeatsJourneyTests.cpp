@@ -19,22 +19,14 @@ using namespace Zelvo::Platform;
 using Zelvo::Core::SpriteSwitcher2;
 using Zelvo::Game::Character;
 using Zelvo::Game::SeatsForCharacters;
+using Zelvo::Testing::DumpComponent;
+using Zelvo::Testing::DumpEntry;
 using Zelvo::Testing::TestWorld;
 
 namespace {
 
 const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "journey";
 
-const Json* Entry(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-const Json& ComponentOf(const Json& entry, const std::string& type) {
-    for (const Json& c : entry["components"])
-        if (c["type"] == type) return c;
-    throw std::runtime_error("no " + type + " on " + entry["path"].get<std::string>());
-}
 bool LegsHidden(const SpriteSwitcher2& s) {
     const auto* left = s.Control("LegLeft");
     const auto* right = s.Control("LegRight");
@@ -54,9 +46,9 @@ TEST(SeatsJourney, TheWolfDroppedOnTheBenchSitsFrozenAndPickedUpLeavesItTheNextF
     PlayTouchScript(w.world, kScripts / "sit_wolf.json");
     w.StepSeconds(2.5f);
     Json dump = Content::Dump(w.world);
-    const Json* seated = Entry(dump, "Bench/SeatRight/Wolf");
+    const Json* seated = DumpEntry(dump, "Bench/SeatRight/Wolf");
     ASSERT_TRUE(seated) << "the wolf sits on the seat nearer to where it was let go";
-    const Json& c = ComponentOf(*seated, "Character");
+    const Json& c = DumpComponent(*seated, "Character");
     EXPECT_EQ(c["lastPlayedAnimation"], "Sit");
     EXPECT_TRUE(c["isSleeping"].get<bool>());
     EXPECT_TRUE(c["isFrozen"].get<bool>());
@@ -82,7 +74,7 @@ TEST(SeatsJourney, TheWolfDroppedOnTheBenchSitsFrozenAndPickedUpLeavesItTheNextF
 
     w.Step(2);
     dump = Content::Dump(w.world);
-    ASSERT_TRUE(Entry(dump, "WolfContainer/Wolf"));
-    EXPECT_EQ(ComponentOf(*Entry(dump, "WolfContainer/Wolf"), "Character")["lastPlayedAnimation"], "Pickup");
+    ASSERT_TRUE(DumpEntry(dump, "WolfContainer/Wolf"));
+    EXPECT_EQ(DumpComponent(*DumpEntry(dump, "WolfContainer/Wolf"), "Character")["lastPlayedAnimation"], "Pickup");
     EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }

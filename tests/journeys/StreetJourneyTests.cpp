@@ -32,6 +32,8 @@ using Zelvo::Game::ECharacterAnimation;
 using Zelvo::Game::EClothing;
 using Zelvo::Game::ItemClothingDropTarget;
 using Zelvo::Game::ItemHoldable;
+using Zelvo::Testing::DumpComponent;
+using Zelvo::Testing::DumpEntry;
 using Zelvo::Testing::TestWorld;
 
 namespace {
@@ -80,12 +82,6 @@ struct Street : ::testing::Test {
         return false;
     }
     void ExpectNoProblems() { EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front(); }
-
-    static const Json* Entry(const Json& dump, const std::string& path) {
-        for (const Json& o : dump["objects"])
-            if (o["path"] == path) return &o;
-        return nullptr;
-    }
 };
 
 }  // namespace
@@ -145,7 +141,7 @@ TEST_F(Street, ACharacterLetGoOverTheBenchSitsOnIt) {
     w.StepSeconds(2.0f);
     const Json dump = Content::Dump(w.world);
     bool seated = false;
-    for (const char* seat : {"Street/Bench/SeatLeft/Bird3", "Street/Bench/SeatRight/Bird3"}) seated |= Entry(dump, seat) != nullptr;
+    for (const char* seat : {"Street/Bench/SeatLeft/Bird3", "Street/Bench/SeatRight/Bird3"}) seated |= DumpEntry(dump, seat) != nullptr;
     EXPECT_TRUE(seated) << "Bird3 sits on one of the bench's seats";
     EXPECT_EQ(bird.lastPlayedAnimation, ECharacterAnimation::Sit);
     ExpectNoProblems();

@@ -21,15 +21,10 @@ const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_pa
 
 // The dumped entry of an object by path.
 const Json& Entry(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o["path"] == path) return o;
+    if (const Json* e = Zelvo::Testing::DumpEntry(dump, path)) return *e;
     throw std::runtime_error("not in the dump: " + path);
 }
-const Json& ComponentOf(const Json& entry, const std::string& type) {
-    for (const Json& c : entry["components"])
-        if (c["type"] == type) return c;
-    throw std::runtime_error("no " + type + " on " + entry["path"].get<std::string>());
-}
+using Zelvo::Testing::DumpComponent;
 float Y(const Json& entry) { return entry["position"][1].get<float>(); }
 float X(const Json& entry) { return entry["position"][0].get<float>(); }
 
@@ -46,9 +41,9 @@ TEST(PhysicsJourney, ABallDroppedOnAStackRestsOnTopAndAPulledBaseLetsTheStackFal
     // frame of the drag.
     EXPECT_NEAR(X(ball), 0.0f, 0.15f);
     EXPECT_NEAR(Y(ball), 3.5f, 1e-3) << "on the top box's top";
-    EXPECT_TRUE(ComponentOf(ball, "PhysicsObject")["isSleeping"].get<bool>());
-    EXPECT_NEAR(ComponentOf(ball, "PhysicsObject")["height"].get<float>(), 0.0f, 1e-3);
-    EXPECT_FALSE(ComponentOf(Entry(dump, "Ball/Shadow"), "SpriteRenderer")["enabled"].get<bool>())
+    EXPECT_TRUE(DumpComponent(ball, "PhysicsObject")["isSleeping"].get<bool>());
+    EXPECT_NEAR(DumpComponent(ball, "PhysicsObject")["height"].get<float>(), 0.0f, 1e-3);
+    EXPECT_FALSE(DumpComponent(Entry(dump, "Ball/Shadow"), "SpriteRenderer")["enabled"].get<bool>())
         << "the shadow hides while the ball rests on an object";
     EXPECT_NEAR(Y(Entry(dump, "BoxTop")), 2.5f, 1e-3) << "the stack stays as it was";
 
@@ -61,9 +56,9 @@ TEST(PhysicsJourney, ABallDroppedOnAStackRestsOnTopAndAPulledBaseLetsTheStackFal
         const Json& e = Entry(dump, fallen);
         EXPECT_NEAR(X(e), 0.0f, 0.15f);
         EXPECT_NEAR(Y(e), 0.5f, 1e-3) << "fell to the floor point the stack stood on";
-        EXPECT_TRUE(ComponentOf(e, "PhysicsObject")["isSleeping"].get<bool>());
+        EXPECT_TRUE(DumpComponent(e, "PhysicsObject")["isSleeping"].get<bool>());
     }
-    EXPECT_TRUE(ComponentOf(Entry(dump, "Ball/Shadow"), "SpriteRenderer")["enabled"].get<bool>());
+    EXPECT_TRUE(DumpComponent(Entry(dump, "Ball/Shadow"), "SpriteRenderer")["enabled"].get<bool>());
     EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }
 

@@ -30,4 +30,16 @@ void TestWorld::StepSeconds(float seconds) {
     Step(frames);
 }
 
+const Json* DumpEntry(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+const Json& DumpComponent(const Json& entry, const std::string& type) {
+    for (const Json& c : entry["components"])
+        if (c["type"] == type) return c;
+    throw std::runtime_error("no " + type + " on " + entry["path"].get<std::string>());
+}
+
 }  // namespace Zelvo::Testing

@@ -46,4 +46,9 @@ public:
     void StepSeconds(float seconds);
 };
 
+// Reading a dump (Content::Dump, as --dump writes it): an object's entry by path, null when it is
+// not there; a component's entry by type, which throws when it is not there.
+const Json* DumpEntry(const Json& dump, const std::string& path);
+const Json& DumpComponent(const Json& entry, const std::string& type);
+
 }  // namespace Zelvo::Testing
