@@ -65,7 +65,9 @@ TEST(SeatsJourney, TheWolfDroppedOnTheBenchSitsFrozenAndPickedUpLeavesItTheNextF
     for (int frame = 0; frame < 60 && !departed; ++frame) {
         w.Step();
         if (!wentHome && wolf.IsFree()) wentHome = w.world.time().frameCount;
-        if (!departed) EXPECT_TRUE(LegsHidden(switcher)) << "until the departure is reported";
+        if (!departed) {
+            EXPECT_TRUE(LegsHidden(switcher)) << "until the departure is reported";
+        }
     }
     ASSERT_NE(wentHome, 0u);
     EXPECT_EQ(departed, wentHome + 1) << "the seat set notices the departure on the next frame";

@@ -87,7 +87,9 @@ TEST(Triggers, EnterAndLeaveWhateverTheBodyTypes) {
         area.transform().setPosition(Vec3(0.3f, 0, 0));
         s.Steps();
         EXPECT_EQ(s.Take(), (Lines{"Area enter Thing", "Thing enter Area"}));
-        if (c.otherAsleep) EXPECT_TRUE(thing.GetComponent<Rigidbody2D>()->IsSleeping());
+        if (c.otherAsleep) {
+            EXPECT_TRUE(thing.GetComponent<Rigidbody2D>()->IsSleeping());
+        }
 
         s.Steps();
         EXPECT_EQ(s.Take(), Lines{}) << "an overlap that goes on is not entered again";
