@@ -7,6 +7,7 @@
 
 #include "TestWorld.h"
 #include "items/ItemClothing.h"
+#include "platform/physics/Physics.h"
 
 using namespace Zelvo::Platform;
 using namespace Zelvo::Game;
@@ -114,4 +115,43 @@ TEST_F(Clothing, ASlotWithoutMappingIsRefusedAndReported) {
     item->clothingType = EClothing::Neck;
     EXPECT_FALSE(wolf->HandleDrop(o, *item));
     EXPECT_TRUE(log.Has(LogLevel::Error, "No clothing slot Neck on: Wolf"));
+}
+
+TEST_F(Clothing, ARemovalAreaStripsACharacterOnlyOnceItHasComeToRest) {
+    SceneObject& wolfObject = w.Object("Wolf");
+    auto* wolfBox = wolfObject.AddComponent<BoxCollider2D>();
+    wolfObject.AddComponent<Rigidbody2D>();
+    auto* wolfBody = wolfObject.AddComponent<Zelvo::Core::PhysicsObject>();
+    SceneObject& ball = w.Create("Ball");
+    auto* ballBox = ball.AddComponent<BoxCollider2D>();
+    ball.AddComponent<Rigidbody2D>();
+    auto* ballBody = ball.AddComponent<Zelvo::Core::PhysicsObject>();
+    auto* area = w.Create("Shower").AddComponent<ClothingRemoval>();
+    w.Step();
+
+    struct Case {
+        const char* name;
+        bool leaves;       // the wolf leaves the area before it rests
+        bool ballLeaves;   // something else leaves meanwhile
+        bool stripped;
+    };
+    for (Case c : {Case{"rests inside", false, false, true}, Case{"others leaving change nothing", false, true, true},
+                   Case{"left while still moving", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Wear(EClothing::Body, "clothing_body", "Shirt_Stripes");
+        wolfBody->isSleeping = false;
+        ballBody->isSleeping = true;
+        area->TriggerEnter(*ballBox);
+        EXPECT_EQ(area->physicsObject.Get(), nullptr) << "not a character";
+        area->TriggerEnter(*wolfBox);
+        w.Step(3);
+        EXPECT_EQ(wolfObject.GetComponent<ItemClothingDropTarget>()->Worn(EClothing::Body), "Shirt_Stripes")
+            << "carried or falling: still dressed";
+        if (c.ballLeaves) area->TriggerLeave(*ballBox);
+        if (c.leaves) area->TriggerLeave(*wolfBox);
+        wolfBody->isSleeping = true;
+        w.Step(2);
+        EXPECT_EQ(wolf->Worn(EClothing::Body), c.stripped ? "None" : "Shirt_Stripes");
+        EXPECT_EQ(area->physicsObject.Get(), nullptr) << "forgotten once stripped or gone";
+    }
 }
