@@ -200,3 +200,52 @@ TEST_F(ContentObjectTest, AnInstantReturnPutsAGroupItemBackIntoItsGroup) {
     EXPECT_FALSE(ladle.activeSelf());
     EXPECT_EQ(ladle.transform().parent(), &w.Object("Kitchen/Rack").transform());
 }
+
+TEST_F(ContentObjectTest, APositionerSnapsAnObjectLetGoOnItUnlessItIsNotAmongTheAllowed) {
+    w.Load(R"({"objects": [
+      {"name": "Spot", "transform": {"position": [3, 0, 0]},
+       "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [2, 2]},
+                      {"type": "ContentPositioner", "target": {"ref": "point"}}],
+       "children": [{"name": "Point", "id": "point", "transform": {"position": [0.5, 1, 4]}}]},
+      {"name": "Cup", "components": [{"type": "BoxCollider2D"}, {"type": "Rigidbody2D", "gravityScale": 0},
+                                     {"type": "DraggableTransform"}, {"type": "PhysicsObject", "id": "cup"}]},
+      {"name": "Plate", "transform": {"position": [-5, 0, 0]},
+       "components": [{"type": "BoxCollider2D"}, {"type": "Rigidbody2D"}, {"type": "PhysicsObject"}]}]})");
+    w.Step();
+    auto& spot = w.Get<ContentPositioner>("Spot");
+    SceneObject& cup = w.Object("Cup");
+    auto* cupBody = cup.GetComponent<PhysicsObject>();
+    auto* plateBody = w.Object("Plate").GetComponent<PhysicsObject>();
+    struct Case {
+        const char* name;
+        std::vector<PhysicsObject*> allowed;
+        float releaseX;
+        bool snapped;
+    };
+    for (const Case& c : {Case{"anything allowed", {}, 3, true}, Case{"the cup allowed", {plateBody, cupBody}, 3, true},
+                          Case{"only the plate allowed", {plateBody}, 3, false},
+                          Case{"let go beside the spot", {}, 6, false}}) {
+        SCOPED_TRACE(c.name);
+        spot.restrictTo.clear();
+        for (PhysicsObject* p : c.allowed) spot.restrictTo.emplace_back(p);
+        cup.transform().setPosition({0, 0, 0.25f});
+        cupBody->Wakeup();
+        in.FingerDown(0, Px(0, 0));
+        w.Step();
+        in.FingerMove(0, Px(c.releaseX, 0));
+        w.Step();
+        const Vec3 letGo = cup.transform().position();
+        Release(c.releaseX, 0);
+        w.Step();
+        const Vec3 at = cup.transform().position();
+        if (c.snapped) {
+            EXPECT_NEAR(at.x, 3.5f, 1e-4);
+            EXPECT_NEAR(at.y, 1.0f, 1e-4);
+            EXPECT_NEAR(at.z, letGo.z, 1e-4) << "keeps its depth";
+            EXPECT_TRUE(cupBody->isSleeping);
+        } else {
+            EXPECT_NEAR(at.x, letGo.x, 1e-4) << "stays where it was let go";
+            EXPECT_NEAR(at.y, letGo.y, 1e-4);
+        }
+    }
+}
