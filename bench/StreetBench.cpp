@@ -15,7 +15,7 @@ using namespace Zelvo::Platform;
 namespace {
 
 void LoadStreet(World& world) {
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     Content::LoadSceneAdditive(world, "street");
 }
 

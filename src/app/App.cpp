@@ -48,8 +48,7 @@ bool SetUp(const Options& o) {
 bool LoadStart(World& world, const Options& o) {
     try {
         // Layer names and the collision matrix, before any scene names a layer.
-        const auto physicsSettings = Content::Root() / "settings" / "physics.json";
-        if (std::filesystem::exists(physicsSettings)) Physics2D::LoadSettings(physicsSettings);
+        Physics2D::LoadContentSettings();
         if (!o.scene.empty()) Content::LoadSceneFile(world, o.scene);
         else Content::LoadSceneAdditive(world, kStartScene);
         if (!o.script.empty()) PlayTouchScript(world, o.script);

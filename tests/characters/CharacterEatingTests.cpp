@@ -26,7 +26,7 @@ struct EatingWorld {
     ParticleSystem* crumbs = nullptr;
 
     EatingWorld() {
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         for (const char* n : {"EatFruit", "EatSoup", "Yum", "Admire"}) FoodTest::AddClip(w, n, 0.1f);
         FoodTest::AddClip(w, "Gulp", 0.3f);
         w.Load(R"({"objects": [)" + FoodTest::AudioJson(R"(

@@ -46,7 +46,7 @@ struct CharacterWorld {
     Character* c = nullptr;
 
     explicit CharacterWorld(const std::string& name = "Wolf", const std::string& extra = "") {
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         AudioClips::Add(AudioClip::Tone("CharacterGrab", 0.5f, 440, 8000), w.world);
         AudioClips::Add(AudioClip::Tone("ItemHeadOn", 0.2f, 660, 8000), w.world);
         w.Load(R"({"objects": [)" + RoomJson() + R"(,
@@ -455,7 +455,7 @@ const Json& CharacterOf(const Json& dump, const std::string& path) {
 // Journey on the characters scene: the wolf picked up by a touch script plays Pickup; let go above
 // the floor it plays Fall, then Land when it reaches the floor.
 TEST(CharacterJourney, TheWolfPickedUpPlaysPickupAndLetGoInTheAirFallsThenLands) {
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     TestWorld w;
     Content::LoadSceneAdditive(w.world, "characters");
     const char* wolf = "WolfContainer/Wolf";

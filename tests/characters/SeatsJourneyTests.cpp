@@ -36,7 +36,7 @@ bool LegsHidden(const SpriteSwitcher2& s) {
 }  // namespace
 
 TEST(SeatsJourney, TheWolfDroppedOnTheBenchSitsFrozenAndPickedUpLeavesItTheNextFrame) {
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     TestWorld w;
     Content::LoadSceneAdditive(w.world, "seats_journey");
     auto& bench = w.Get<SeatsForCharacters>("Bench");

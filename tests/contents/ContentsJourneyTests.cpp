@@ -24,7 +24,7 @@ const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_pa
 }
 
 TEST(ContentsJourney, AnAppleFromTheBowlFollowsTheFingerFallsAndComesBackWhenThePlaceCloses) {
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     TestWorld w;
     Content::LoadSceneAdditive(w.world, "contents_journey");
     PlayTouchScript(w.world, kScripts / "take_apple.json");

@@ -70,7 +70,7 @@ struct FoodWorld {
     FoodItem* food = nullptr;
 
     explicit FoodWorld(const std::string& foodFields = R"("foodType": "Fruit")") {
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         FoodTest::AddClip(w, "AppleSelect", 0.05f);
         w.Load(R"({"objects": [)" + FoodTest::AudioJson(R"("foodSelectAudios": [{"foodType": "Apple", "clips": {"data": ["AppleSelect"]}}])") + R"(,
             {"name": "Cat", "transform": {"position": [-3, 0, 0]},
@@ -185,7 +185,7 @@ TEST(ItemFluidContainer, TiltsTowardsTheCupFromEitherSideAndPoursAboveIt) {
 
 TEST(FluidFillSource, ServesTheFirstCupUntilItLeavesAndHotFluidSteamsOnce) {
     TestWorld w;
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     w.Load(R"({"objects": [
         {"name": "Spout", "components": [{"type": "ParticleSystem", "main": {"playOnEnable": false}}, {"type": "ParticlesTriggerFluid", "triggerType": "Hot"}]},
         {"name": "Tap", "components": [{"type": "BoxCollider2D", "isTrigger": true, "size": [1, 1]},

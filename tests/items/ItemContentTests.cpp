@@ -53,7 +53,7 @@ std::string Scene(const std::string& objects) {
 struct ContentWorld {
     TestWorld w;
     explicit ContentWorld(const std::string& objects) {
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         w.Load(Scene(objects));
         w.Step(2);
     }

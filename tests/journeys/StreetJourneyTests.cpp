@@ -43,7 +43,7 @@ const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_pa
 struct Street : ::testing::Test {
     TestWorld w;
     Street() {
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);  // everything has landed and settled
     }

@@ -29,7 +29,7 @@ float Y(const Json& entry) { return entry["position"][1].get<float>(); }
 float X(const Json& entry) { return entry["position"][0].get<float>(); }
 
 TEST(PhysicsJourney, ABallDroppedOnAStackRestsOnTopAndAPulledBaseLetsTheStackFall) {
-    Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+    Physics2D::LoadContentSettings();
     TestWorld w;
     Content::LoadSceneAdditive(w.world, "physics_journey");
 

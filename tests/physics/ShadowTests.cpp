@@ -91,7 +91,7 @@ TEST(Shadow, ScaleFallsLinearlyWithTheDistanceToTheGround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Physics2D::LoadSettings(Content::Root() / "settings" / "physics.json");
+        Physics2D::LoadContentSettings();
         TestWorld w;
         w.Load(CasterScene(c.extra));
         w.Step(2);

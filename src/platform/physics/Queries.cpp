@@ -398,6 +398,11 @@ void LoadSettings(const std::filesystem::path& file) {
     ApplySettings(j, file.string());
 }
 
+void LoadContentSettings() {
+    const auto file = Content::Root() / "settings" / "physics.json";
+    if (std::filesystem::exists(file)) LoadSettings(file);
+}
+
 Stats GetStats() {
     World* w = World::CurrentOrNull();
     PhysicsWorld* p = w ? PhysicsWorld::Find(*w) : nullptr;
