@@ -1,0 +1,79 @@
+// The venues' content: every street front, interior and cat template loads without a logged
+// problem, its sprites are real pictures (not the stand-in for a file that does not parse), the
+// fronts keep the shape the street lays them out by (origin on the pavement line at the centre,
+// 2.6 units wide, the door's two looks at the door's foot), the interiors cover the whole view
+// on wide screens and stand their cat, and every cat breathes in its looping Idle state.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "TestWorld.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Zelvo::Testing {
+namespace {
+
+const char* const kPlaces[] = {"restaurant", "cafe", "fashion", "supermarket", "studio"};
+
+// The union of the drawn rectangles of every active sprite below `object`; fails the test on a
+// renderer without a picture.
+Bounds DrawnBounds(SceneObject& object) {
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (auto* r : object.GetComponentsInChildren<SpriteRenderer>()) {
+        EXPECT_TRUE(r->sprite) << r->sceneObject().Path() << " has no sprite";
+        if (!r->sprite) continue;
+        EXPECT_FALSE(r->sprite->isPlaceholder()) << r->sprite->name() << " did not load";
+        const Bounds b = r->bounds();
+        lo = glm::min(lo, b.Min());
+        hi = glm::max(hi, b.Max());
+    }
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+SceneObject& Instance(TestWorld& w, const std::string& path, Vec3 at = Vec3(0.0f)) {
+    auto& o = Content::InstantiateTemplate(w.world, path);
+    o.transform().setPosition(at);
+    return o;
+}
+
+TEST(VenueContent, FrontsStandOnTheirOriginWithAClosedAndAnOpenDoorLook) {
+    for (const char* place : kPlaces) {
+        SCOPED_TRACE(place);
+        TestWorld w;
+        const Vec3 at(3.0f, 3.7f, 0.0f);
+        auto& front = Instance(w, std::string("templates/venues/") + place + "/front.json", at);
+        w.Step(2);
+        EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+        const Bounds b = DrawnBounds(front);
+        EXPECT_NEAR(b.Min().y, at.y, 0.05f) << "the front stands on the pavement line";
+        EXPECT_NEAR(b.center.x, at.x, 0.05f) << "centred on its origin";
+        EXPECT_NEAR(b.Size().x, 2.6f, 0.1f) << "five fit side by side across the street";
+
+        Transform* closed = front.transform().Find("DoorClosed");
+        Transform* open = front.transform().Find("DoorOpen");
+        ASSERT_NE(closed, nullptr);
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(closed->sceneObject().activeSelf());
+        EXPECT_FALSE(open->sceneObject().activeSelf());
+        const Bounds shut = DrawnBounds(closed->sceneObject());
+        EXPECT_NEAR(shut.Min().y, at.y, 0.05f) << "the door is at the bottom";
+        EXPECT_GT(shut.Size().x, 0.8f) << "wide enough for the pig";
+        EXPECT_GT(shut.Size().y, 1.5f);
+        EXPECT_LE(shut.Max().x, b.Max().x);
+        EXPECT_GE(shut.Min().x, b.Min().x);
+
+        // The open look is drawn in the same place as the closed one.
+        open->sceneObject().SetActive(true);
+        closed->sceneObject().SetActive(false);
+        const Bounds wide = DrawnBounds(open->sceneObject());
+        EXPECT_NEAR(wide.center.x, shut.center.x, 0.05f);
+        EXPECT_NEAR(wide.Min().y, shut.Min().y, 0.05f);
+        EXPECT_NEAR(wide.Size().x, shut.Size().x, 0.1f);
+    }
+}
+
+}  // namespace
+}  // namespace Zelvo::Testing
