@@ -75,5 +75,48 @@ TEST(VenueContent, FrontsStandOnTheirOriginWithAClosedAndAnOpenDoorLook) {
     }
 }
 
+TEST(VenueContent, CatsBreatheSwayTheirTailAndBlinkInALoopingIdle) {
+    for (const char* cat : {"RestaurantCat", "CafeCat", "FashionCat", "SupermarketCat", "StudioCat"}) {
+        SCOPED_TRACE(cat);
+        TestWorld w;
+        auto& o = Instance(w, std::string("templates/cats/") + cat + ".json");
+        w.Step();
+        auto* animator = o.GetComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        const AnimatorStateInfo idle = animator->GetCurrentStateInfo(0);
+        EXPECT_TRUE(idle.IsName("Idle"));
+        EXPECT_TRUE(idle.loop);
+        for (const char* part : {"Root/Tail", "Root/LegLeft/FeetLeft", "Root/LegRight/FeetRight", "Root/Body/Tummy",
+                                 "Root/Body/Outfit", "Root/Body/Shoulders/ArmLeft/HandLeft",
+                                 "Root/Body/Shoulders/ArmRight/HandRight", "Root/Body/Shoulders/Head/Ears",
+                                 "Root/Body/Shoulders/Head/HeadShape", "Root/Body/Shoulders/Head/Eyes",
+                                 "Root/Body/Shoulders/Head/Hat"}) {
+            EXPECT_NE(o.transform().Find(part), nullptr) << part;
+        }
+        Transform& tail = *o.transform().Find("Root/Tail");
+        Transform& body = *o.transform().Find("Root/Body");
+        auto& closed = *o.transform().Find("Root/Body/Shoulders/Head/EyesClosed")->sceneObject().GetComponent<SpriteRenderer>();
+        auto& open = *o.transform().Find("Root/Body/Shoulders/Head/Eyes")->sceneObject().GetComponent<SpriteRenderer>();
+        float tailLo = 1e9f, tailHi = -1e9f, breathLo = 1e9f, breathHi = -1e9f;
+        bool blinked = false;
+        for (int frame = 0; frame < 2 * 60 * 4; ++frame) {  // two passes of the clip
+            w.Step();
+            const float z = tail.eulerAngles().z > 180.0f ? tail.eulerAngles().z - 360.0f : tail.eulerAngles().z;
+            tailLo = std::min(tailLo, z);
+            tailHi = std::max(tailHi, z);
+            breathLo = std::min(breathLo, body.localScale().y);
+            breathHi = std::max(breathHi, body.localScale().y);
+            EXPECT_NE(open.enabled(), closed.enabled()) << "one pair of eyes at a time";
+            blinked = blinked || closed.enabled();
+        }
+        EXPECT_GT(tailHi - tailLo, 10.0f) << "the tail sways";
+        EXPECT_GT(breathHi - breathLo, 0.02f) << "the body breathes";
+        EXPECT_TRUE(blinked);
+        EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Idle")) << "still idling";
+        EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+        DrawnBounds(o);
+    }
+}
+
 }  // namespace
 }  // namespace Zelvo::Testing

@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""Writes the five venue cats' content: body-part sprites (content/sprites/cat_*), templates
+(content/templates/cats/<Name>.json) and their clips (content/animations/cats/<State>.json).
+
+Every cat has the same rig (a tail, two legs with feet, a body with its tummy and outfit, two
+arms with hands, and a head with ears, eyes, closed eyes and hat), built like the characters' rigs
+with the helpers of tools/make_characters.py; what tells the cats apart is their fur and what
+they wear (the cook's tall hat and apron, the shop cat's cap and vest, ...). One set of clips
+serves all five. A cat belongs to its venue's backdrop: its sorting group sits on the
+"Background" layer in front of the room's walls and behind the counters drawn in front of it,
+so every character and thing of the venue is drawn in front of it.
+
+Run from the repository root:  python3 tools/make_cats.py
+"""
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_characters import OUTLINE, PX, ROOT, STROKE, eyes, part, sprite, svg, wave, write  # noqa: E402
+
+# ---- The cats ------------------------------------------------------------------------------------
+# fur, dark (stripes, ears, tail tip), belly (muzzle, tummy, paws), and what the cat wears.
+CATS = {
+    "RestaurantCat": dict(fur="#F4A259", dark="#C8702A", belly="#FFF1DC", stripes=True,
+                          hat="chef", outfit="apron", outfitColor="#FFFFFF", trim="#E63946"),
+    "CafeCat": dict(fur="#D9B38C", dark="#9C6B43", belly="#FFF6E8", stripes=False,
+                    hat="cap", hatColor="#FFFFFF", outfit="apron", outfitColor="#52B788", trim="#FF6F91"),
+    "FashionCat": dict(fur="#F2F2F7", dark="#B9B4D6", belly="#FFFFFF", stripes=False, lashes=True,
+                       hat="bow", hatColor="#FF5FA2", outfit="scarf", outfitColor="#FF5FA2", trim="#FFD166"),
+    "SupermarketCat": dict(fur="#7D8CA3", dark="#4B5A70", belly="#F1F4F8", stripes=False,
+                           hat="visor", hatColor="#3A86FF", outfit="vest", outfitColor="#E63946", trim="#FFD166"),
+    "StudioCat": dict(fur="#4A4E69", dark="#2B2D42", belly="#D6D9F0", stripes=False,
+                      hat="headphones", hatColor="#F72585", outfit="tee", outfitColor="#4CC9F0", trim="#FFD60A"),
+}
+
+# Sizes in world units.
+LEG, BODY, HEAD, ARM, ARM_W = 0.30, (0.64, 0.70), (0.84, 0.70), 0.50, 0.19
+EAR_H = 0.22
+
+ORDER = dict(Tail=-2, Leg=0, Feet=1, Body=3, Tummy=4, Outfit=5, Arm=7, Hand=8, Ears=10, Head=11, Eyes=12, Hat=14)
+SORTING = dict(layer="Background", order=50)
+
+
+def head_svg(c):
+    """Ears, head (muzzle, nose, mouth, whiskers) and eyes on one canvas; the pivot at the chin."""
+    w, h = HEAD
+    W, H = w + 0.2, h + EAR_H + 0.08
+    pw, ph = W * PX, H * PX
+    cx, base = pw / 2, ph - 4
+    top = base - h * PX
+    cy = (base + top) / 2
+    rx, ry = w * PX / 2 - 4, h * PX / 2 - 4
+    ears = []
+    for s in (-1, 1):
+        x0 = cx + s * rx * 0.58
+        tip = (x0 + s * 12, top - EAR_H * PX + 10)
+        ears.append('<path d="M %g %g L %g %g L %g %g Z" fill="%s" %s/>'
+                    % (x0 - 22, top + 24, tip[0], tip[1], x0 + 22, top + 24, c["fur"], STROKE))
+        ears.append('<path d="M %g %g L %g %g L %g %g Z" fill="#F7A1B5"/>'
+                    % (x0 - 11, top + 18, tip[0] - s * 1, tip[1] + 16, x0 + 11, top + 18))
+    head = ['<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" %s/>' % (cx, cy, rx, ry, c["fur"], STROKE)]
+    if c["stripes"]:  # three tabby stripes on the forehead
+        for dx in (-12, 0, 12):
+            head.append('<path d="M %g %g l 0 14" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
+                        % (cx + dx, top + 8, c["dark"]))
+    my = cy + ry * 0.38
+    for s in (-1, 1):  # the muzzle's two cheeks
+        head.append('<ellipse cx="%g" cy="%g" rx="15" ry="11" fill="%s"/>' % (cx + s * 12, my + 2, c["belly"]))
+    head.append('<path d="M %g %g L %g %g L %g %g Z" fill="#F28CA6" %s/>' % (cx - 8, my - 8, cx + 8, my - 8, cx, my + 1, STROKE))
+    head.append('<path d="M %g %g q 6 8 12 0 q 6 8 12 0" fill="none" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
+                % (cx - 12, my + 3, OUTLINE))
+    for s in (-1, 1):  # whiskers
+        for i, dy in enumerate((-4, 3, 10)):
+            x1 = cx + s * 26
+            head.append('<path d="M %g %g L %g %g" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>'
+                        % (x1, my + dy * 0.5, x1 + s * 22, my + dy * 1.4 - 3, OUTLINE))
+        head.append('<circle cx="%g" cy="%g" r="7" fill="#FF7A7A" opacity="0.4"/>' % (cx + s * rx * 0.62, cy + ry * 0.22))
+    ex, ey, gap, r = cx, cy - ry * 0.12, rx * 0.36, min(rx, ry) * 0.23
+    open_eyes = eyes(ex, ey, gap, r)
+    closed = "".join('<path d="M %g %g q %g %g %g 0" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                     % (x - r, ey + 2, r, r * 0.8, 2 * r, OUTLINE) for x in (ex - gap, ex + gap))
+    if c.get("lashes"):
+        lash = "".join('<path d="M %g %g l %g -7" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
+                       % (x + s * r * 0.7, ey - r * 0.7, s * 5, OUTLINE) for x in (ex - gap, ex + gap) for s in (-1, 1))
+        open_eyes += lash
+        closed += lash
+    pivot = (0.5, 4 / ph)
+    return {"Ears": svg(W, H, pivot, "\n".join(ears)), "Head": svg(W, H, pivot, "\n".join(head)),
+            "Eyes": svg(W, H, pivot, open_eyes), "EyesClosed": svg(W, H, pivot, closed)}
+
+
+def hat_svg(c):
+    """What the cat wears on its head; the pivot sits on the top of the head."""
+    kind, col = c["hat"], c.get("hatColor", "#FFFFFF")
+    if kind == "chef":  # a tall puffed cook's hat with a band
+        W, H = 0.74, 0.74
+        pw, ph = W * PX, H * PX
+        band_y = ph - 26
+        body = ('<path d="M 16 %g L 16 34 Q 4 26 10 14 Q 18 2 30 10 Q 37 -2 50 6 Q 62 2 66 14 Q 74 24 64 34 L 58 %g Z" '
+                'fill="white" %s/>' % (band_y, band_y, STROKE))
+        body = body.replace("58 %g" % band_y, "%g %g" % (pw - 16, band_y))
+        body += '<rect x="14" y="%g" width="%g" height="22" rx="6" fill="white" %s/>' % (band_y, pw - 28, STROKE)
+        body += '<path d="M 30 %g L 30 30 M 44 %g L 44 26" stroke="#D8D8E0" stroke-width="3" stroke-linecap="round"/>' % (band_y - 4, band_y - 4)
+        return svg(W, H, (0.5, 6 / ph), body)
+    if kind == "cap":  # a small paper cap
+        W, H = 0.62, 0.26
+        pw, ph = W * PX, H * PX
+        body = ('<path d="M 6 %g L 14 6 L %g 6 L %g %g Z" fill="%s" %s/>' % (ph - 4, pw - 14, pw - 6, ph - 4, col, STROKE) +
+                '<path d="M 12 %g L %g %g" stroke="%s" stroke-width="5"/>' % (ph - 9, pw - 12, ph - 9, c["trim"]))
+        return svg(W, H, (0.5, 8 / ph), body)
+    if kind == "bow":  # a big bow above one ear
+        W, H = 0.56, 0.36
+        pw, ph = W * PX, H * PX
+        cx, cy = pw / 2, ph / 2
+        body = ('<path d="M %g %g L 6 6 Q 0 %g 6 %g Z" fill="%s" %s/>' % (cx, cy, cy, ph - 6, col, STROKE) +
+                '<path d="M %g %g L %g 6 Q %g %g %g %g Z" fill="%s" %s/>' % (cx, cy, pw - 6, pw, cy, pw - 6, ph - 6, col, STROKE) +
+                '<circle cx="%g" cy="%g" r="9" fill="%s" %s/>' % (cx, cy, c["trim"], STROKE))
+        return svg(W, H, (0.5, 0.15), body)
+    if kind == "visor":  # a shop cap with its peak
+        W, H = 0.86, 0.34
+        pw, ph = W * PX, H * PX
+        body = ('<path d="M 14 %g Q 14 4 %g 4 Q %g 4 %g %g Z" fill="%s" %s/>' % (ph - 6, pw / 2, pw - 14, pw - 14, ph - 6, col, STROKE) +
+                '<path d="M %g %g Q %g %g %g %g L %g %g Z" fill="%s" %s/>'
+                % (pw - 30, ph - 10, pw, ph - 12, pw - 4, ph - 4, pw - 34, ph - 4, col, STROKE) +
+                '<circle cx="%g" cy="%g" r="7" fill="%s" %s/>' % (pw / 2, ph / 2, c["trim"], STROKE))
+        return svg(W, H, (0.5, 8 / ph), body)
+    # headphones: a band over the head and a cup over each ear, at the height of the eyes
+    W, H = 1.08, 0.66
+    pw, ph = W * PX, H * PX
+    body = ('<path d="M 14 %g Q 14 6 %g 6 Q %g 6 %g %g" fill="none" stroke="%s" stroke-width="14" stroke-linecap="round"/>'
+            % (ph - 30, pw / 2, pw - 14, pw - 14, ph - 30, OUTLINE) +
+            '<path d="M 14 %g Q 14 6 %g 6 Q %g 6 %g %g" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+            % (ph - 30, pw / 2, pw - 14, pw - 14, ph - 30, col))
+    for x in (14, pw - 14):
+        body += '<rect x="%g" y="%g" width="24" height="36" rx="10" fill="%s" %s/>' % (x - 12, ph - 40, col, STROKE)
+        body += '<circle cx="%g" cy="%g" r="5" fill="%s"/>' % (x, ph - 22, c["trim"])
+    # the pivot (the top of the head) lies well inside the canvas: the cups hang beside the head
+    return svg(W, H, (0.5, 0.62), body)
+
+
+def body_svg(c):
+    w, h = BODY
+    W, H = w + 0.06, h + 0.06
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 0.05), '<path d="M 8 %g Q 4 %g %g 6 Q %g %g %g %g Z" fill="%s" %s/>'
+               % (ph - 4, ph * 0.35, pw / 2, pw - 4, ph * 0.35, pw - 8, ph - 4, c["fur"], STROKE))
+
+
+def tummy_svg(c):
+    W, H = BODY[0] * 0.56, BODY[1] * 0.58
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 0.5), '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (pw / 2, ph / 2, pw / 2 - 2, ph / 2 - 2, c["belly"]))
+
+
+def outfit_svg(c):
+    """Apron, vest, scarf or shirt over the body: the body's canvas and pivot."""
+    w, h = BODY
+    W, H = w + 0.06, h + 0.06
+    pw, ph = W * PX, H * PX
+    col, trim, kind = c["outfitColor"], c["trim"], c["outfit"]
+    if kind == "apron":
+        body = ('<path d="M %g %g L %g %g L %g %g Q %g %g %g %g L %g %g Z" fill="%s" %s/>'
+                % (pw * 0.28, ph * 0.30, pw * 0.72, ph * 0.30, pw * 0.80, ph - 10, pw / 2, ph + 2, pw * 0.20, ph - 10,
+                   pw * 0.28, ph * 0.30, col, STROKE) +
+                '<rect x="%g" y="%g" width="%g" height="14" rx="4" fill="%s" %s/>' % (pw * 0.38, ph * 0.56, pw * 0.24, trim, STROKE) +
+                '<path d="M %g %g L %g 10 M %g %g L %g 10" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+                % (pw * 0.30, ph * 0.30, pw * 0.22, pw * 0.70, ph * 0.30, pw * 0.78, col))
+    elif kind == "vest":
+        body = ('<path d="M 10 %g Q 8 %g %g 12 L %g %g L %g 12 Q %g %g %g %g Z" fill="%s" %s/>'
+                % (ph - 6, ph * 0.4, pw * 0.30, pw / 2, ph * 0.55, pw * 0.70, pw - 8, ph * 0.4, pw - 10, ph - 6, col, STROKE) +
+                '<rect x="%g" y="%g" width="16" height="12" rx="3" fill="%s" %s/>' % (pw * 0.18, ph * 0.45, trim, STROKE))
+    elif kind == "scarf":
+        body = ('<path d="M %g 6 Q %g 24 %g 6 L %g 22 Q %g 40 %g 22 Z" fill="%s" %s/>'
+                % (pw * 0.18, pw / 2, pw * 0.82, pw * 0.82, pw / 2, pw * 0.18, col, STROKE) +
+                '<path d="M %g 26 L %g %g L %g %g Z" fill="%s" %s/>' % (pw * 0.62, pw * 0.56, ph * 0.62, pw * 0.74, ph * 0.58, col, STROKE) +
+                "".join('<circle cx="%g" cy="%g" r="3.5" fill="%s"/>' % (pw * 0.30 + i * 9, 16 + (i % 2) * 3, trim) for i in range(4)))
+    else:  # tee with a star
+        body = ('<path d="M 8 %g Q 4 %g %g 14 Q %g 26 %g 14 Q %g %g %g %g Z" fill="%s" %s/>'
+                % (ph - 4, ph * 0.4, pw * 0.30, pw / 2, pw * 0.70, pw - 4, ph * 0.4, pw - 8, ph - 4, col, STROKE))
+        pts = " ".join("%g,%g" % (pw / 2 + r * math.sin(a), ph * 0.55 - r * math.cos(a))
+                       for i in range(10) for a, r in [(math.pi * i / 5, 13 if i % 2 == 0 else 6)])
+        body += '<polygon points="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (pts, trim, OUTLINE)
+    return svg(W, H, (0.5, 0.05), body)
+
+
+def arm_svg(c):
+    W, H = ARM_W + 0.06, ARM + 0.06
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 1 - 0.08 / H), '<rect x="4" y="4" width="%g" height="%g" rx="%g" fill="%s" %s/>'
+               % (pw - 8, ph - 8, (pw - 8) / 2, c["fur"], STROKE))
+
+
+def hand_svg(c):
+    W = H = 0.24
+    p = W * PX
+    return svg(W, H, (0.5, 0.5), '<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>' % (p / 2, p / 2, p / 2 - 4, c["belly"], STROKE))
+
+
+def leg_svg(c):
+    W, H = 0.24, LEG + 0.08
+    pw, ph = W * PX, H * PX
+    return svg(W, H, (0.5, 1.0), '<rect x="4" y="2" width="%g" height="%g" rx="%g" fill="%s" %s/>'
+               % (pw - 8, ph - 4, (pw - 8) / 2, c["fur"], STROKE))
+
+
+def feet_svg(c):
+    W, H = 0.32, 0.15
+    pw, ph = W * PX, H * PX
+    body = '<rect x="4" y="4" width="%g" height="%g" rx="%g" fill="%s" %s/>' % (pw - 8, ph - 8, (ph - 8) / 2, c["belly"], STROKE)
+    body += "".join('<path d="M %g %g l 0 -4" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>' % (pw / 2 + dx, ph - 5, OUTLINE)
+                    for dx in (-5, 5))
+    return svg(W, H, (0.5, 0.0), body)
+
+
+def tail_svg(c):
+    """A tail curling up behind the body; the pivot at its root, bottom left."""
+    W, H = 0.56, 0.78
+    pw, ph = W * PX, H * PX
+    d = "M 10 %g Q %g %g %g %g Q %g %g %g 14" % (ph - 10, pw * 0.75, ph - 6, pw * 0.62, ph * 0.50, pw * 0.40, ph * 0.22, pw * 0.72, )
+    body = '<path d="%s" fill="none" stroke="%s" stroke-width="24" stroke-linecap="round"/>' % (d, OUTLINE)
+    body += '<path d="%s" fill="none" stroke="%s" stroke-width="16" stroke-linecap="round"/>' % (d, c["fur"])
+    body += '<circle cx="%g" cy="14" r="8" fill="%s"/>' % (pw * 0.72, c["dark"])
+    return svg(W, H, (10 / pw, 10 / ph), body)
+
+
+# ---- The rig -------------------------------------------------------------------------------------
+
+def template(name, c):
+    L = lambda p: "%s_%s_Default" % (name, p)
+    bw, bh = BODY
+    hipY = LEG + 0.04
+    bodyY = hipY - 0.08
+    shoulderY = bh * 0.80
+    armX = bw / 2 - ARM_W * 0.2
+    headY = bh * 0.12
+    legs = [part("Leg" + s, "cat_leg", L("Leg"), (g * 0.13, hipY), ORDER["Leg"],
+                 [part("Feet" + s, "cat_feet", L("Feet"), (g * 0.03, -LEG - 0.04), ORDER["Feet"])])
+            for s, g in (("Left", -1), ("Right", 1))]
+    arms = [part("Arm" + s, "cat_arm", L("Arm"), (g * armX, 0), ORDER["Arm"],
+                 [part("Hand" + s, "cat_hand", L("Hand"), (0, -ARM + 0.04), ORDER["Hand"])])
+            for s, g in (("Left", -1), ("Right", 1))]
+    # The hat sits on the head's top; a bow sits to one side, over an ear.
+    hatPos = (0.2, HEAD[1] - 0.02) if c["hat"] == "bow" else (0, HEAD[1] - 0.06)
+    head = part("Head", pos=(0, headY), children=[
+        part("Ears", "cat_ears", L("Ears"), order=ORDER["Ears"]),
+        part("HeadShape", "cat_head", L("Head"), order=ORDER["Head"]),
+        part("Eyes", "cat_eyes", L("Eyes"), order=ORDER["Eyes"]),
+        part("EyesClosed", "cat_eyes", "%s_EyesClosed_Default" % name, order=ORDER["Eyes"]),
+        part("Hat", "cat_hat", L("Hat"), hatPos, ORDER["Hat"]),
+    ])
+    # Closed eyes show only while the idle clip blinks.
+    for comp in head["children"][3]["components"]:
+        if comp["type"] == "SpriteRenderer":
+            comp["enabled"] = False
+    root = part("Root", children=[
+        part("Tail", "cat_tail", L("Tail"), (0.14, hipY + 0.06), ORDER["Tail"]),
+        *legs,
+        part("Body", "cat_body", L("Body"), (0, bodyY), ORDER["Body"], [
+            part("Tummy", "cat_tummy", L("Tummy"), (0, bh * 0.40), ORDER["Tummy"]),
+            part("Outfit", "cat_outfit", L("Outfit"), (0, 0), ORDER["Outfit"]),
+            part("Shoulders", pos=(0, shoulderY), children=arms + [head]),
+        ]),
+    ])
+    root["components"] = [{"type": "SortingGroup", "sortingLayerName": SORTING["layer"], "sortingOrder": SORTING["order"]}]
+    states = [{"name": s, "clip": "cats/" + s} for s in STATES]
+    return {
+        "name": name,
+        "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]}],
+        "children": [
+            root,
+            {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [0.95, 1, 1]},
+             "components": [{"type": "SpriteRenderer", "sprite": "character_shadow/Shadow",
+                             "sortingLayerName": SORTING["layer"], "sortingOrder": SORTING["order"] - 1}]},
+        ],
+    }
+
+
+# ---- Clips ---------------------------------------------------------------------------------------
+
+P = {"root": "Root", "body": "Root/Body", "head": "Root/Body/Shoulders/Head", "tail": "Root/Tail",
+     "armL": "Root/Body/Shoulders/ArmLeft", "armR": "Root/Body/Shoulders/ArmRight",
+     "ears": "Root/Body/Shoulders/Head/Ears",
+     "eyes": "Root/Body/Shoulders/Head/Eyes", "blink": "Root/Body/Shoulders/Head/EyesClosed"}
+# Every clip keys these channels (the animator keeps whatever a clip leaves): (key, property, rest).
+CHANNELS = [("root", "position", [0, 0]), ("body", "scale", [1, 1]), ("body", "rotation", 0),
+            ("head", "rotation", 0), ("tail", "rotation", 0), ("armL", "rotation", 0), ("armR", "rotation", 0),
+            ("ears", "scale", [1, 1]), ("eyes", "spriteEnabled", True), ("blink", "spriteEnabled", False)]
+STATES = ["Idle"]
+
+
+def clip(name, length, loop, tracks):
+    out = []
+    for key, prop, rest in CHANNELS:
+        keys = tracks.get((key, prop), [(0, rest)])
+        rnd = lambda v: [round(x, 4) for x in v] if isinstance(v, list) else (v if isinstance(v, bool) else round(v, 3))
+        track = {"path": P[key], "property": prop, "keys": [{"time": round(t, 4), "value": rnd(v)} for t, v in keys]}
+        out.append(track)
+    write(os.path.join(ROOT, "animations", "cats", name + ".json"),
+          json.dumps({"length": length, "loop": loop, "tracks": out}, indent=1) + "\n")
+
+
+def clips():
+    # Idle: slow breathing (the body swells a little and the head rides on it), the tail swaying,
+    # the head tilting, one ear twitch and one blink per pass.
+    T = 4.0
+    breath = [(t, [1 + (y - 1) * -0.5, y]) for t, y in wave(T / 2, 0.025, 1.0, phase=-1.5708)]
+    breath += [(T / 2 + t, v) for t, v in breath[1:]]
+    clip("Idle", T, True, {
+        ("body", "scale"): breath,
+        ("tail", "rotation"): wave(T, 12, n=8),
+        ("head", "rotation"): wave(T, 3, phase=1.0, n=8),
+        ("armL", "rotation"): wave(T / 2, 2) + [(T / 2 + t, v) for t, v in wave(T / 2, 2)[1:]],
+        ("armR", "rotation"): wave(T / 2, -2) + [(T / 2 + t, v) for t, v in wave(T / 2, -2)[1:]],
+        ("ears", "scale"): [(0, [1, 1]), (1.3, [1, 1]), (1.38, [1.04, 0.88]), (1.46, [1, 1]), (T, [1, 1])],
+        ("eyes", "spriteEnabled"): [(0, True), (2.9, False), (3.05, True)],
+        ("blink", "spriteEnabled"): [(0, False), (2.9, True), (3.05, False)],
+    })
+
+
+def main():
+    for name, c in CATS.items():
+        head = head_svg(c)
+        sprite("cat_head", name + "_Head_Default", head["Head"])
+        sprite("cat_ears", name + "_Ears_Default", head["Ears"])
+        sprite("cat_eyes", name + "_Eyes_Default", head["Eyes"])
+        sprite("cat_eyes", name + "_EyesClosed_Default", head["EyesClosed"])
+        sprite("cat_hat", name + "_Hat_Default", hat_svg(c))
+        sprite("cat_body", name + "_Body_Default", body_svg(c))
+        sprite("cat_tummy", name + "_Tummy_Default", tummy_svg(c))
+        sprite("cat_outfit", name + "_Outfit_Default", outfit_svg(c))
+        sprite("cat_arm", name + "_Arm_Default", arm_svg(c))
+        sprite("cat_hand", name + "_Hand_Default", hand_svg(c))
+        sprite("cat_leg", name + "_Leg_Default", leg_svg(c))
+        sprite("cat_feet", name + "_Feet_Default", feet_svg(c))
+        sprite("cat_tail", name + "_Tail_Default", tail_svg(c))
+        header = "// %s, a venue's cat. Written by tools/make_cats.py.\n" % name
+        write(os.path.join(ROOT, "templates", "cats", name + ".json"), header + json.dumps(template(name, c), indent=2) + "\n")
+    clips()
+
+
+if __name__ == "__main__":
+    main()
