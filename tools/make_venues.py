@@ -494,6 +494,387 @@ def template_file(place, kind, obj, what):
     write(os.path.join(ROOT, "templates", "venues", place, kind + ".json"), header + json.dumps(obj, indent=2) + "\n")
 
 
+# ---- Interiors -----------------------------------------------------------------------------------
+
+def pattern_def(pid, w, h, body, bg=None):
+    """An SVG tile pattern of w x h pixels."""
+    back = '<rect width="%g" height="%g" fill="%s"/>' % (w, h, bg) if bg else ""
+    return ('<defs><pattern id="%s" patternUnits="userSpaceOnUse" width="%g" height="%g">%s%s</pattern></defs>'
+            % (pid, w, h, back, body))
+
+
+def fill_pattern(c, pid, x, y, w, h, stroke=False):
+    c.rect(x, y, w, h, "url(#%s)" % pid, stroke=stroke)
+
+
+WALLPAPERS = {
+    # place: (pattern body, tile w, h, background)
+    "restaurant": ('<circle cx="30" cy="30" r="7" fill="#FFD59A"/><circle cx="0" cy="0" r="7" fill="#FFD59A"/>'
+                   '<circle cx="60" cy="0" r="7" fill="#FFD59A"/><circle cx="0" cy="60" r="7" fill="#FFD59A"/>'
+                   '<circle cx="60" cy="60" r="7" fill="#FFD59A"/>', 60, 60, "#FFEDC2"),
+    "cafe": ('<rect x="0" y="0" width="40" height="80" fill="#FFFFFF" opacity="0.55"/>', 80, 80, "#B8EBD9"),
+    "fashion": ('<path d="M 40 22 l 6 12 l -6 12 l -6 -12 Z" fill="#FFB3D1"/><circle cx="0" cy="0" r="5" fill="#FFFFFF"/>'
+                '<circle cx="80" cy="0" r="5" fill="#FFFFFF"/><circle cx="0" cy="80" r="5" fill="#FFFFFF"/>'
+                '<circle cx="80" cy="80" r="5" fill="#FFFFFF"/>', 80, 80, "#FFD9EA"),
+    "supermarket": ('<rect x="0" y="0" width="100" height="4" fill="#F2E6B8"/>', 100, 50, "#FFF8DC"),
+    "studio": ('<path d="M 50 18 l 6 14 l 15 1 l -11 10 l 4 15 l -14 -8 l -14 8 l 4 -15 l -11 -10 l 15 -1 Z" '
+               'fill="#9D4EDD"/><circle cx="0" cy="0" r="4" fill="#C77DFF"/><circle cx="100" cy="0" r="4" fill="#C77DFF"/>'
+               '<circle cx="0" cy="100" r="4" fill="#C77DFF"/><circle cx="100" cy="100" r="4" fill="#C77DFF"/>',
+               100, 100, "#7B2CBF"),
+}
+
+FLOORS = {
+    # place: (kind, colour a, colour b)
+    "restaurant": ("planks", "#E0A96D", "#C98B4E"),
+    "cafe": ("checks", "#FFF3E0", "#F4C7A1"),
+    "fashion": ("planks", "#F6C9A6", "#DFA47C"),
+    "supermarket": ("checks", "#FFFFFF", "#DDE6EE"),
+    "studio": ("planks", "#E9A86A", "#C7844A"),
+}
+TRIM = {"restaurant": "#B23A48", "cafe": "#FF8FAB", "fashion": "#C77DFF", "supermarket": "#52B788", "studio": "#F72585"}
+
+
+def wall_canvas(place):
+    c = Canvas(-X_EDGE, WALL_Y, X_EDGE, TOP_Y)
+    body, w, h, bg = WALLPAPERS[place]
+    c.raw(pattern_def("paper", w, h, body, bg))
+    fill_pattern(c, "paper", -X_EDGE, WALL_Y, 2 * X_EDGE, TOP_Y - WALL_Y)
+    # the cornice under the ceiling and the skirting board on the floor
+    c.rect(-X_EDGE - 0.1, TOP_Y - 0.3, 2 * X_EDGE + 0.2, 0.4, TRIM[place])
+    c.rect(-X_EDGE - 0.1, WALL_Y, 2 * X_EDGE + 0.2, 0.22, "#FFFFFF")
+    return c
+
+
+def floor_canvas(place):
+    kind, a, b = FLOORS[place]
+    c = Canvas(-X_EDGE, FLOOR_Y, X_EDGE, WALL_Y)
+    if kind == "planks":
+        c.raw(pattern_def("floor", 240, 50, '<path d="M 0 48 L 240 48 M 80 0 L 80 48 M 200 0 L 200 48" '
+                                            'stroke="%s" stroke-width="4"/><path d="M 30 30 q 20 -4 40 0" stroke="%s" '
+                                            'stroke-width="3" fill="none" opacity="0.6"/>' % (b, b), a))
+    else:
+        c.raw(pattern_def("floor", 100, 100, '<rect width="50" height="50" fill="%s"/><rect x="50" y="50" width="50" '
+                                             'height="50" fill="%s"/>' % (b, b), a))
+    fill_pattern(c, "floor", -X_EDGE, FLOOR_Y, 2 * X_EDGE, WALL_Y - FLOOR_Y)
+    # a soft shade along the back, under the wall
+    c.rect(-X_EDGE, WALL_Y - 0.25, 2 * X_EDGE, 0.25, "#000000", stroke=False, extra='opacity="0.08"')
+    c.line(-X_EDGE, WALL_Y, X_EDGE, WALL_Y, OUTLINE, 4, "butt")
+    return c
+
+
+def exit_canvas(place):
+    """The wall piece on the left with the open doorway to the street, its sill at EXIT_SILL."""
+    x_front, x_back = -4.35, -4.0
+    c = Canvas(-X_EDGE, FLOOR_Y, x_back + 0.05, TOP_Y)
+    body, w, h, bg = WALLPAPERS[place]
+    c.raw(pattern_def("paper", w, h, body, bg))
+    sill = EXIT_SILL - 0.02
+    # the side face, leading back to the wall
+    c.poly([(x_front, sill), (x_back, WALL_Y), (x_back, TOP_Y + 0.1), (x_front, TOP_Y + 0.1)], bg)
+    c.poly([(x_front, sill), (x_back, WALL_Y), (x_back, TOP_Y + 0.1), (x_front, TOP_Y + 0.1)], "#000000", stroke=False,
+           extra='opacity="0.18"')
+    # the front face
+    fill_pattern(c, "paper", -X_EDGE, sill, x_front + X_EDGE, TOP_Y - sill + 0.1, stroke=True)
+    c.rect(-X_EDGE, sill, x_front + X_EDGE, TOP_Y - sill + 0.1, "#000000", stroke=False, extra='opacity="0.06"')
+    c.rect(-X_EDGE - 0.1, TOP_Y - 0.3, x_front + X_EDGE + 0.1, 0.4, TRIM[place])
+    c.rect(-X_EDGE - 0.1, sill, x_front + X_EDGE + 0.1, 0.22, "#FFFFFF")
+    # the doorway: the street seen through it
+    dw, dh = 1.6, 2.9
+    x0 = EXIT_X - dw / 2
+    c.path(arch(x0 - 0.14, sill, dw + 0.28, dh + 0.14), fill="#FFFFFF")
+    c.path(arch(x0, sill + 0.01, dw, dh), fill=SKY)
+    c.add('<clipPath id="door"><path d="M %g %g L %g %g A %g %g 0 0 1 %g %g L %g %g Z"/></clipPath>'
+          % (c.X(x0), c.Y(sill), c.X(x0), c.Y(sill + dh - dw / 2), dw / 2 * PX, dw / 2 * PX, c.X(x0 + dw),
+             c.Y(sill + dh - dw / 2), c.X(x0 + dw), c.Y(sill)))
+    c.add('<g clip-path="url(#door)">')
+    c.ellipse(EXIT_X + 0.4, sill + 2.45, 0.45, 0.2, "#FFFFFF", stroke=False)
+    c.rect(x0 - 0.1, sill + 0.5, 0.9, 1.7, "#FFD166")  # a house across the street
+    c.rect(x0 + 0.15, sill + 1.3, 0.35, 0.4, "#BDE0FE")
+    c.circle(x0 + 1.3, sill + 0.9, 0.42, "#52B788")  # a bush
+    c.rect(x0 - 0.1, sill - 0.05, dw + 0.2, 0.6, "#E9D8A6")  # the pavement
+    c.line(x0 - 0.1, sill + 0.55, x0 + dw + 0.1, sill + 0.55, "#CBB682", 4)
+    c.add('</g>')
+    c.path(arch(x0, sill + 0.01, dw, dh))
+    # the door leaf, open into the room against the wall on the right
+    c.poly([(x0 + dw + 0.14, sill + 0.02), (x0 + dw + 0.55, sill - 0.28), (x0 + dw + 0.55, sill + dh - 0.6),
+            (x0 + dw + 0.14, sill + dh - 0.55)], TRIM[place])
+    c.circle(x0 + dw + 0.45, sill + 1.2, 0.05, "#FFD166")
+    # a picture of a little house above the doorway: the way to the street
+    c.rect(EXIT_X - 0.42, sill + dh + 0.3, 0.84, 0.72, "#FFFFFF", r=0.1)
+    c.poly([(EXIT_X - 0.28, sill + dh + 0.42), (EXIT_X - 0.28, sill + dh + 0.7), (EXIT_X, sill + dh + 0.92),
+            (EXIT_X + 0.28, sill + dh + 0.7), (EXIT_X + 0.28, sill + dh + 0.42)], "#52B788")
+    c.rect(EXIT_X - 0.07, sill + dh + 0.42, 0.14, 0.2, "#FFD166")
+    # the doormat
+    c.rect(EXIT_X - 0.75, EXIT_SILL - 0.38, 1.5, 0.32, "#F4A259", r=0.08)
+    c.rect(EXIT_X - 0.6, EXIT_SILL - 0.3, 1.2, 0.16, "#E76F51", r=0.05, stroke=False)
+    return c
+
+
+def window_with_curtains(c, x, y, w, h, curtain):
+    c.rect(x, y, w, h, "#FFFFFF", r=0.08)
+    c.rect(x + 0.1, y + 0.1, w - 0.2, h - 0.2, SKY, r=0.04)
+    c.ellipse(x + w * 0.6, y + h * 0.62, 0.35, 0.14, "#FFFFFF", stroke=False)
+    c.line(x + w / 2, y + 0.1, x + w / 2, y + h - 0.1, "#FFFFFF", 8, "butt")
+    c.line(x + 0.1, y + h / 2, x + w - 0.1, y + h / 2, "#FFFFFF", 8, "butt")
+    for sx in (-1, 1):
+        ex = x - 0.12 if sx < 0 else x + w + 0.12
+        ix = x + 0.35 if sx < 0 else x + w - 0.35
+        c.path([("M", ex, y + h + 0.1), ("L", ix, y + h + 0.1), ("Q", ix - sx * 0.1, y + h * 0.4, ex + sx * 0.08, y - 0.05),
+                ("L", ex, y - 0.05), ("Z",)], fill=curtain)
+    c.rect(x - 0.25, y + h + 0.05, w + 0.5, 0.1, "#9C6644", r=0.04)
+
+
+def lamp(c, x, y_top, length, shade):
+    c.line(x, TOP_Y, x, y_top - length + 0.3, OUTLINE, 3)
+    c.path([("M", x - 0.35, y_top - length), ("Q", x, y_top - length + 0.6, x + 0.35, y_top - length), ("Z",)], fill=shade)
+    c.circle(x, y_top - length - 0.03, 0.08, "#FFF3B0")
+
+
+def frame_picture(c, x, y, w, h, frame="#F4A259"):
+    c.rect(x, y, w, h, frame, r=0.05)
+    c.rect(x + 0.08, y + 0.08, w - 0.16, h - 0.16, "#FFFFFF", r=0.03)
+
+
+# -- the restaurant
+
+def restaurant_art():
+    # the kitchen's tiles and hood behind the stove, a window and lamps over the tables
+    k = Canvas(-4.0, WALL_Y, 7.0, TOP_Y - 0.3)
+    k.raw(pattern_def("tiles", 50, 50, '<rect width="50" height="50" fill="#FFFFFF"/><path d="M 0 0 L 50 0 M 0 0 L 0 50" '
+                                       'stroke="#BFD7EA" stroke-width="4"/>'))
+    fill_pattern(k, "tiles", 1.4, WALL_Y + 0.2, 5.4, 2.6, stroke=True)
+    k.poly([(2.0, 10.9), (5.2, 10.9), (4.7, 10.1), (2.5, 10.1)], "#B8C2CC")   # the hood
+    k.rect(3.25, 10.9, 0.7, 1.6, "#B8C2CC")
+    # a shelf with jars and a rail of hanging pans
+    k.rect(5.35, 8.95, 1.4, 0.1, "#9C6644")
+    for i, col in enumerate(["#FFD166", "#E63946", "#52B788"]):
+        k.rect(5.45 + i * 0.45, 9.05, 0.32, 0.42, col, r=0.06)
+        k.rect(5.45 + i * 0.45, 9.42, 0.32, 0.1, "#FFFFFF", r=0.03)
+    k.line(5.3, 10.75, 6.8, 10.75, "#5C677D", 8)
+    for px_, r in ((5.65, 0.24), (6.35, 0.19)):
+        k.line(px_, 10.75, px_, 10.3, OUTLINE, 9)
+        k.line(px_, 10.75, px_, 10.3, "#8D99AE", 4)
+        k.circle(px_, 10.32 - r, r, "#5C677D")
+        k.circle(px_ - r * 0.3, 10.32 - r * 0.7, r * 0.25, "#8D99AE", stroke=False)
+    window_with_curtains(k, -2.6, 8.4, 2.0, 1.9, "#E63946")
+    frame_picture(k, -0.1, 9.0, 1.1, 0.9)
+    sign_pot(k, 0.45, 9.4, 0.55)
+    for lx in (-3.0, -1.2, 0.6):
+        lamp(k, lx, TOP_Y, 1.9, "#E63946")
+    save("venue_restaurant", "kitchen_wall", k)
+    # the stove in front of the cook: the pot stands on its top
+    s = Canvas(1.6, WALL_Y - 0.2, 5.8, 8.2)
+    s.rect(1.7, WALL_Y - 0.15, 4.0, 1.0, "#E76F51", r=0.06)
+    s.rect(1.6, 7.9, 4.2, 0.22, "#5C677D", r=0.06)
+    for ox in (2.2, 3.0, 4.4, 5.2):
+        s.circle(ox, 7.45, 0.16, "#FFD166")
+    s.rect(3.5, 7.05, 0.7, 0.55, "#3D405B", r=0.05)
+    s.rect(3.6, 7.15, 0.5, 0.35, "#FF9F1C", r=0.04, stroke=False)
+    save("venue_restaurant", "stove", s)
+    return [sprite_object("Kitchen", "venue_restaurant/kitchen_wall", (-4.0, WALL_Y), 2),
+            ("cat", (4.6, 7.75)),
+            sprite_object("Stove", "venue_restaurant/stove", (1.6, WALL_Y - 0.2), 60)]
+
+
+# -- the café
+
+def cafe_art():
+    k = Canvas(-4.0, WALL_Y, 7.0, TOP_Y - 0.3)
+    # a big arched window over the place for the cups and fruit
+    k.path(arch(-3.0, 8.1, 2.2, 3.2), fill="#FFFFFF")
+    k.path(arch(-2.88, 8.22, 1.96, 2.96), fill=SKY)
+    k.line(-1.9, 8.22, -1.9, 11.1, "#FFFFFF", 8, "butt")
+    k.line(-2.88, 9.6, -0.92, 9.6, "#FFFFFF", 8, "butt")
+    k.ellipse(-2.3, 10.4, 0.3, 0.12, "#FFFFFF", stroke=False)
+    k.rect(-3.2, 8.0, 2.6, 0.14, "#9C6644", r=0.04)
+    for i, col in enumerate(["#FF5FA2", "#FFD166", "#FF5FA2"]):  # flowers on the sill
+        k.rect(-2.85 + i * 0.8, 8.14, 0.3, 0.25, "#E76F51", r=0.04)
+        k.circle(-2.7 + i * 0.8, 8.55, 0.13, col)
+    # a board with a cup and a cake above the counter
+    k.rect(0.9, 10.0, 2.4, 1.5, "#2D6A4F", r=0.08)
+    k.rect(0.9, 10.0, 2.4, 1.5, "none", r=0.08)
+    sign_cup(k, 1.6, 10.7, 0.75)
+    k.path([("M", 2.35, 10.35), ("L", 3.05, 10.35), ("L", 3.05, 10.75), ("Q", 2.7, 11.05, 2.35, 10.75), ("Z",)], fill="#FF8FAB")
+    k.circle(2.7, 11.0, 0.08, "#E63946")
+    k.rect(2.35, 10.3, 0.7, 0.15, "#FFF3E0")
+    # shelves behind the counter with cups, jars and a coffee maker
+    for sy in (9.6, 10.45):
+        k.rect(3.7, sy, 2.8, 0.1, "#9C6644")
+    for i in range(5):
+        k.rect(3.85 + i * 0.52, 9.7, 0.3, 0.3, ["#FFFFFF", "#FF8FAB", "#FFD166", "#52B788", "#FFFFFF"][i], r=0.05)
+    for i in range(3):
+        k.rect(3.9 + i * 0.85, 10.55, 0.42, 0.5, "#BDE0FE", r=0.08)
+        k.circle(4.11 + i * 0.85, 10.75, 0.1, ["#E63946", "#FFD166", "#8FD694"][i], stroke=False)
+    for lx in (-2.6, 0.4):
+        lamp(k, lx, TOP_Y, 1.5, "#FF8FAB")
+    save("venue_cafe", "cafe_wall", k)
+    # the counter in front of the café cat: the mixer and the cake stand stand on its top
+    s = Canvas(0.4, WALL_Y - 0.2, 6.9, 8.35)
+    s.rect(0.5, WALL_Y - 0.15, 6.3, 1.15, "#F4A259", r=0.06)
+    for i in range(5):
+        s.rect(0.75 + i * 1.22, WALL_Y + 0.05, 1.0, 0.75, "#FFD6A5", r=0.08)
+    s.rect(0.4, 7.98, 6.5, 0.3, "#FFFFFF", r=0.08)
+    s.rect(0.4, 7.98, 6.5, 0.1, "#FF8FAB", r=0.04, stroke=False)
+    save("venue_cafe", "counter", s)
+    return [sprite_object("CafeWall", "venue_cafe/cafe_wall", (-4.0, WALL_Y), 2),
+            ("cat", (4.4, 7.8)),
+            sprite_object("Counter", "venue_cafe/counter", (0.4, WALL_Y - 0.2), 60)]
+
+
+# -- the fashion booth and its bathroom corner
+
+def fashion_art():
+    k = Canvas(-4.0, WALL_Y, 12.2, TOP_Y - 0.3)
+    # the bathroom corner on the right: tiled walls and floor, a frosted window and a towel
+    k.raw(pattern_def("tiles", 60, 60, '<rect width="60" height="60" fill="#CDEFFF"/><path d="M 0 0 L 60 0 M 0 0 L 0 60" '
+                                       'stroke="#FFFFFF" stroke-width="5"/>'))
+    fill_pattern(k, "tiles", 3.3, WALL_Y, 9.0, 5.3, stroke=True)
+    k.rect(3.3, WALL_Y + 2.2, 9.0, 0.16, "#3A86FF", stroke=False)
+    k.rect(5.0, 10.0, 1.0, 1.0, "#FFFFFF", r=0.5)
+    k.circle(5.5, 10.5, 0.38, "#E7F6FF")
+    k.line(5.3, 10.6, 5.55, 10.8, "#FFFFFF", 6)
+    k.line(3.9, 10.2, 4.5, 10.2, OUTLINE, 6)
+    k.path([("M", 3.95, 10.2), ("L", 3.9, 9.3), ("Q", 4.2, 9.2, 4.5, 9.3), ("L", 4.45, 10.2), ("Z",)], fill="#FF8FAB")
+    k.line(3.95, 9.5, 4.45, 9.5, "#FFFFFF", 6)
+    # a tall mirror behind the cat's place with lights round it
+    k.rect(-1.5, 7.6, 1.6, 3.5, "#FFD166", r=0.8)
+    k.rect(-1.35, 7.75, 1.3, 3.2, "#E7F6FF", r=0.65)
+    k.line(-1.05, 10.2, -0.65, 10.6, "#FFFFFF", 8)
+    k.line(-1.05, 9.8, -0.45, 10.4, "#FFFFFF", 5)
+    for i in range(7):
+        a = math.pi * i / 6
+        k.circle(-0.7 - 0.95 * math.cos(a), 10.3 + 0.95 * math.sin(a), 0.07, "#FFF3B0")
+    # a dress and a hat pictured on the wall where the racks go
+    frame_picture(k, -3.6, 9.6, 1.0, 1.2, "#C77DFF")
+    sign_dress(k, -3.1, 10.18, 0.8, "#FF5FA2")
+    frame_picture(k, 0.8, 9.6, 1.8, 1.2, "#C77DFF")
+    for i, col in enumerate(["#3A86FF", "#FFD166", "#52B788"]):
+        sign_dress(k, 1.2 + i * 0.5, 10.16, 0.6, col)
+    for lx in (-3.0, -0.7, 1.7):
+        lamp(k, lx, TOP_Y, 1.0, "#FF5FA2")
+    save("venue_fashion", "boutique_wall", k)
+    # the bathroom's tiled floor in front of its wall
+    f = Canvas(3.3, FLOOR_Y, 12.2, WALL_Y)
+    f.raw(pattern_def("ftiles", 80, 80, '<rect width="80" height="80" fill="#FFFFFF"/><rect width="40" height="40" '
+                                        'fill="#CDEFFF"/><rect x="40" y="40" width="40" height="40" fill="#CDEFFF"/>'))
+    f.poly([(3.3, WALL_Y), (12.2, WALL_Y), (12.2, FLOOR_Y), (2.7, FLOOR_Y)], "url(#ftiles)")
+    save("venue_fashion", "bathroom_floor", f)
+    # the round rug the cat stands on
+    r = Canvas(-1.7, 6.9, 0.3, 7.8)
+    r.ellipse(-0.7, 7.35, 0.95, 0.38, "#FF5FA2")
+    r.ellipse(-0.7, 7.38, 0.7, 0.24, "#FFB3D1", stroke=False)
+    save("venue_fashion", "rug", r)
+    return [sprite_object("BoutiqueWall", "venue_fashion/boutique_wall", (-4.0, WALL_Y), 2),
+            sprite_object("BathroomFloor", "venue_fashion/bathroom_floor", (3.3, FLOOR_Y), 2),
+            sprite_object("Rug", "venue_fashion/rug", (-1.7, 6.9), 3),
+            ("cat", (-0.7, 7.3))]
+
+
+# -- the supermarket
+
+def supermarket_art():
+    k = Canvas(-4.0, WALL_Y, 7.0, TOP_Y - 0.3)
+    # a green band and pictures of what is sold, hanging over the shelves' places
+    k.rect(-4.2, WALL_Y + 1.6, 11.4, 0.3, "#52B788", stroke=False)
+    for i, (x, draw) in enumerate([(-3.2, "apple"), (-1.8, "bottle"), (-0.4, "bread")]):
+        k.line(x - 0.4, TOP_Y - 0.3, x - 0.4, 11.3, OUTLINE, 3)
+        k.line(x + 0.4, TOP_Y - 0.3, x + 0.4, 11.3, OUTLINE, 3)
+        k.rect(x - 0.6, 10.3, 1.2, 1.0, ["#FFD166", "#BDE0FE", "#FFB3D1"][i], r=0.14)
+        if draw == "apple":
+            k.circle(x, 10.75, 0.3, "#E63946")
+            k.path([("M", x, 11.05), ("Q", x + 0.15, 11.2, x + 0.25, 11.12)])
+        elif draw == "bottle":
+            k.path([("M", x - 0.17, 10.45), ("L", x - 0.17, 10.85), ("L", x - 0.08, 11.0), ("L", x - 0.08, 11.15),
+                    ("L", x + 0.08, 11.15), ("L", x + 0.08, 11.0), ("L", x + 0.17, 10.85), ("L", x + 0.17, 10.45), ("Z",)],
+                   fill="#FFFFFF")
+            k.rect(x - 0.17, 10.6, 0.34, 0.14, "#3A86FF", stroke=False)
+        else:
+            k.path([("M", x - 0.38, 10.5), ("L", x - 0.38, 10.8), ("Q", x - 0.38, 11.1, x, 11.1), ("Q", x + 0.38, 11.1, x + 0.38, 10.8),
+                    ("L", x + 0.38, 10.5), ("Z",)], fill="#F4A259")
+            for dx in (-0.15, 0.05, 0.25):
+                k.line(x + dx, 10.95, x + dx - 0.08, 10.75, "#FFF3D6", 4)
+    # a big shop window over the checkout
+    k.rect(1.2, 8.6, 3.2, 2.3, "#FFFFFF", r=0.08)
+    k.rect(1.32, 8.72, 2.96, 2.06, SKY, r=0.04)
+    k.line(2.8, 8.72, 2.8, 10.78, "#FFFFFF", 8, "butt")
+    k.ellipse(3.5, 10.1, 0.4, 0.15, "#FFFFFF", stroke=False)
+    k.rect(1.2, 10.9, 3.2, 0.4, "#E63946", r=0.06)
+    for i in range(5):
+        k.rect(1.4 + i * 0.6, 10.95, 0.3, 0.3, "#FFFFFF", stroke=False)
+    # the checkout lamp (a number light) over the cat
+    k.line(5.0, TOP_Y - 0.3, 5.0, 10.6, OUTLINE, 3)
+    k.circle(5.0, 10.3, 0.32, "#FFD166")
+    k.circle(5.0, 10.3, 0.16, "#FFFFFF", stroke=False)
+    save("venue_supermarket", "shop_wall", k)
+    # the checkout counter in front of the cat: the belt goes on its top
+    s = Canvas(0.9, WALL_Y - 0.2, 6.9, 8.25)
+    s.rect(1.0, WALL_Y - 0.15, 5.8, 1.05, "#3A86FF", r=0.06)
+    s.rect(1.0, WALL_Y + 0.3, 5.8, 0.16, "#FFFFFF", stroke=False)
+    s.rect(0.9, 7.9, 6.0, 0.25, "#B8C2CC", r=0.06)
+    save("venue_supermarket", "checkout", s)
+    return [sprite_object("ShopWall", "venue_supermarket/shop_wall", (-4.0, WALL_Y), 2),
+            ("cat", (5.0, 7.8)),
+            sprite_object("Checkout", "venue_supermarket/checkout", (0.9, WALL_Y - 0.2), 60)]
+
+
+# -- the studio
+
+def studio_art():
+    k = Canvas(-4.0, WALL_Y, 7.0, TOP_Y - 0.3)
+    # a stage with curtains at the back, spotlights on a bar, notes on the wall
+    k.rect(1.6, WALL_Y, 4.4, 4.6, "#3C096C")
+    for sx, x in ((-1, 1.5), (1, 6.1)):
+        d = [("M", x, TOP_Y - 0.5), ("L", x - sx * 1.0, TOP_Y - 0.5), ("Q", x - sx * 0.7, 9.5, x - sx * 0.2, WALL_Y + 0.05),
+             ("L", x, WALL_Y + 0.05), ("Z",)]
+        k.path(d, fill="#E63946")
+        for j in (0.3, 0.6):
+            k.path([("M", x - sx * j, TOP_Y - 0.5), ("Q", x - sx * j * 0.8, 9.5, x - sx * j * 0.3, WALL_Y + 0.2)],
+                   stroke=False, extra='stroke="#B5179E" stroke-width="4"')
+    k.path([("M", 1.4, TOP_Y - 0.3), ("L", 6.2, TOP_Y - 0.3), ("L", 6.2, TOP_Y - 0.75),
+            ("Q", 5.6, TOP_Y - 1.0, 5.0, TOP_Y - 0.75), ("Q", 4.4, TOP_Y - 1.0, 3.8, TOP_Y - 0.75),
+            ("Q", 3.2, TOP_Y - 1.0, 2.6, TOP_Y - 0.75), ("Q", 2.0, TOP_Y - 1.0, 1.4, TOP_Y - 0.75), ("Z",)], fill="#E63946")
+    k.line(-3.8, TOP_Y - 0.45, 0.8, TOP_Y - 0.45, "#5C677D", 10)
+    for i, (x, col) in enumerate([(-3.2, "#FFD60A"), (-1.6, "#4CC9F0"), (0.0, "#F72585")]):
+        k.poly([(x - 0.35, TOP_Y - 1.05 - 2.6), (x + 0.35, TOP_Y - 1.05 - 2.6), (x + 0.1, TOP_Y - 1.0), (x - 0.1, TOP_Y - 1.0)],
+               col, stroke=False, extra='opacity="0.25"')
+        k.rect(x - 0.2, TOP_Y - 1.05, 0.4, 0.55, "#3D405B", r=0.08)
+        k.circle(x, TOP_Y - 1.0, 0.13, col)
+    sign_note(k, -3.0, 8.6, 0.8, "#FFD60A")
+    sign_note(k, 0.3, 8.3, 0.6, "#4CC9F0")
+    k.poly(star(-1.3, 9.0, 0.3, 0.13), "#FFD60A")
+    save("venue_studio", "stage_wall", k)
+    # the stage riser the cat dances on
+    r = Canvas(1.8, WALL_Y - 0.3, 5.8, 7.9)
+    r.rect(1.9, WALL_Y - 0.25, 3.8, 0.55, "#FFD60A", r=0.06)
+    for i in range(8):
+        r.circle(2.15 + i * 0.47, WALL_Y + 0.02, 0.07, "#F72585", stroke=False)
+    save("venue_studio", "riser", r)
+    return [sprite_object("StageWall", "venue_studio/stage_wall", (-4.0, WALL_Y), 2),
+            sprite_object("Riser", "venue_studio/riser", (1.8, WALL_Y - 0.3), 3),
+            ("cat", (3.8, WALL_Y + 0.28))]
+
+
+ART = {"restaurant": restaurant_art, "cafe": cafe_art, "fashion": fashion_art, "supermarket": supermarket_art,
+       "studio": studio_art}
+
+
+def interior_template(place):
+    folder = "venue_" + place
+    save(folder, "wall", wall_canvas(place))
+    save(folder, "floor", floor_canvas(place))
+    save(folder, "exit", exit_canvas(place))
+    children = [sprite_object("Wall", folder + "/wall", (-X_EDGE, WALL_Y), 0),
+                sprite_object("Floor", folder + "/floor", (-X_EDGE, FLOOR_Y), 1)]
+    for item in ART[place]():
+        if isinstance(item, tuple):  # the cat's place
+            children.append({"template": "templates/cats/%s.json" % CATS[place],
+                             "transform": {"position": [item[1][0], item[1][1], 0]}})
+        else:
+            children.append(item)
+    children.append(sprite_object("Exit", folder + "/exit", (-X_EDGE, FLOOR_Y), 10))
+    return {"name": place.capitalize() + "Interior", "children": children}
+
+
 # ---- Preview scenes -------------------------------------------------------------------------------
 STREET_LINE = 3.7  # where the street's house fronts meet its pavement today
 
@@ -525,12 +906,16 @@ def previews():
             preview_scene("venue_preview_fronts_open", "For looking at: the five venue fronts with their doors open.", objects)
         else:
             preview_scene("venue_preview_fronts", "For looking at: the five venue fronts on the pavement, doors closed.", objects)
+    for place in PLACES:
+        preview_scene("venue_preview_" + place, "For looking at: the %s inside, as the camera sees it in the venue." % place,
+                      [camera(7.68), {"template": "templates/venues/%s/interior.json" % place}])
 
 
 def main():
     for place in PLACES:
         door = FRONTS[place]()
         template_file(place, "front", front_template(place, door), "street front: the house, its sign and its door's two looks")
+        template_file(place, "interior", interior_template(place), "inside: walls, floor, furniture, the way out and the cat")
     previews()
 
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "TestWorld.h"
@@ -72,6 +73,41 @@ TEST(VenueContent, FrontsStandOnTheirOriginWithAClosedAndAnOpenDoorLook) {
         EXPECT_NEAR(wide.center.x, shut.center.x, 0.05f);
         EXPECT_NEAR(wide.Min().y, shut.Min().y, 0.05f);
         EXPECT_NEAR(wide.Size().x, shut.Size().x, 0.1f);
+    }
+}
+
+TEST(VenueContent, InteriorsFillTheWideViewWithTheWayOutOnTheLeftAndTheirCatInside) {
+    struct Case {
+        const char* place;
+        const char* cat;
+    };
+    for (const Case& c : {Case{"restaurant", "RestaurantCat"}, Case{"cafe", "CafeCat"}, Case{"fashion", "FashionCat"},
+                          Case{"supermarket", "SupermarketCat"}, Case{"studio", "StudioCat"}}) {
+        SCOPED_TRACE(c.place);
+        TestWorld w;
+        auto& room = Instance(w, std::string("templates/venues/") + c.place + "/interior.json");
+        w.Step(2);
+        EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
+        // The venue's camera sees y 2.68..12.68; wide screens see up to x +-12.
+        const Bounds all = DrawnBounds(room);
+        EXPECT_LE(all.Min().x, -12.0f);
+        EXPECT_GE(all.Max().x, 12.0f);
+        EXPECT_LE(all.Min().y, 2.68f);
+        EXPECT_GE(all.Max().y, 12.68f);
+        for (const char* part : {"Wall", "Floor", "Exit"}) {
+            Transform* t = room.transform().Find(part);
+            ASSERT_NE(t, nullptr) << part;
+            EXPECT_TRUE(t->sceneObject().activeSelf());
+        }
+        const Bounds exit = DrawnBounds(room.transform().Find("Exit")->sceneObject());
+        EXPECT_LT(exit.Min().y, 3.5f) << "the doorway's sill is on the floor band";
+        EXPECT_LT(exit.Max().x, -3.5f) << "the way out stays on the left";
+
+        Transform* cat = room.transform().Find(c.cat);
+        ASSERT_NE(cat, nullptr);
+        EXPECT_LT(std::abs(cat->position().x), 6.0f) << "inside a 4:3 view";
+        EXPECT_GT(cat->position().y, 7.0f) << "at the back of the room";
+        EXPECT_TRUE(cat->sceneObject().GetComponent<Animator>()->GetCurrentStateInfo(0).IsName("Idle"));
     }
 }
 
