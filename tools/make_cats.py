@@ -17,6 +17,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # importing the character generator leaves no cache behind
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_characters import OUTLINE, PX, ROOT, STROKE, eyes, part, sprite, svg, wave, write  # noqa: E402
 

@@ -23,6 +23,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # importing the character generator leaves no cache behind
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_characters import OUTLINE, PX, ROOT, write  # noqa: E402
 
@@ -692,7 +693,6 @@ def cafe_art():
         k.circle(-2.7 + i * 0.8, 8.55, 0.13, col)
     # a board with a cup and a cake above the counter
     k.rect(0.9, 10.0, 2.4, 1.5, "#2D6A4F", r=0.08)
-    k.rect(0.9, 10.0, 2.4, 1.5, "none", r=0.08)
     sign_cup(k, 1.6, 10.7, 0.75)
     k.path([("M", 2.35, 10.35), ("L", 3.05, 10.35), ("L", 3.05, 10.75), ("Q", 2.7, 11.05, 2.35, 10.75), ("Z",)], fill="#FF8FAB")
     k.circle(2.7, 11.0, 0.08, "#E63946")
