@@ -168,7 +168,7 @@ TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
     // Take a cup from the shelf and put it down on the pavement.
     auto& shelf = w.Get<ObjectGroup>("Street/CupShelf");
     const Bounds shelfBox = shelf.sceneObject().GetComponent<Collider2D>()->bounds();
-    const Vec3 spot(-2.8f, 1.0f, 0.0f);
+    const Vec3 spot(-2.2f, 2.0f, 0.0f);
     Input().FingerDown(0, Px(shelfBox.center));
     w.Step();
     SceneObject* cupObject = InputManager::GetMainSelectObject();
