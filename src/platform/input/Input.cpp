@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/input/TouchScript.h"
@@ -49,6 +50,13 @@ const Touch* InputService::FindTouch(int fingerId) const {
     for (const Touch& t : touches_)
         if (t.fingerId == fingerId) return &t;
     return nullptr;
+}
+
+void InputService::Claim(int fingerId) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    if (it == touches_.end()) return;
+    claimed_.insert(fingerId);
+    touches_.erase(it);
 }
 
 void InputService::FingerDown(int fingerId, Vec2 position) {
@@ -146,7 +154,10 @@ void InputService::ReadInput() {
         k.pressedPending = k.releasedPending = false;
     }
 
-    touches_.clear();
+    // A claimed touch that ended last frame is over; its finger is free again.
+    for (const Touch& t : allTouches_)
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) claimed_.erase(t.fingerId);
+    allTouches_.clear();
     for (auto it = fingers_.begin(); it != fingers_.end();) {
         const int id = it->first;
         Finger& f = it->second;
@@ -169,7 +180,7 @@ void InputService::ReadInput() {
                 }
             }
             if (!ended) phase = pos != f.reported ? TouchPhase::Moved : TouchPhase::Stationary;
-            touches_.push_back({id, phase, pos, pos - f.reported});
+            allTouches_.push_back({id, phase, pos, pos - f.reported});
             f.reported = pos;
             f.running = !ended;
         } else {
@@ -177,7 +188,8 @@ void InputService::ReadInput() {
             if (!f.queue.empty()) {
                 const Vec2 pos = f.queue.front().position;
                 f.queue.pop_front();
-                touches_.push_back({id, TouchPhase::Began, pos, Vec2{0.0f}});
+                claimed_.erase(id);  // a new touch of this finger starts unclaimed
+                allTouches_.push_back({id, TouchPhase::Began, pos, Vec2{0.0f}});
                 f.reported = pos;
                 f.running = true;
             }
@@ -187,6 +199,9 @@ void InputService::ReadInput() {
         else
             ++it;
     }
+    touches_.clear();
+    for (const Touch& t : allTouches_)
+        if (!claimed_.count(t.fingerId)) touches_.push_back(t);
 }
 
 }  // namespace Zelvo::Platform

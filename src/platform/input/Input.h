@@ -18,11 +18,16 @@
 //     frame later for the new one);
 //   - sources that can ask the platform which fingers are down end touches whose finger vanished
 //     (SdlInput::EndVanishedTouches).
+//
+// The interface layer drawn over the game claims the touches that begin on its panels (Claim):
+// from then until they end they are left out of Touches(), so the game behind a panel never sees
+// them. AllTouches() still holds them.
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -60,6 +65,12 @@ public:
     const std::vector<Touch>& Touches() const { return touches_; }
     // This frame's touch of a finger, or null.
     const Touch* FindTouch(int fingerId) const;
+    // Every touch of this frame, claimed ones included.
+    const std::vector<Touch>& AllTouches() const { return allTouches_; }
+    // Leaves the finger's running touch out of Touches() from now until it has ended (its Ended or
+    // Cancelled frame included). Nothing for a finger without a touch this frame.
+    void Claim(int fingerId);
+    bool IsClaimed(int fingerId) const { return claimed_.count(fingerId) > 0; }
     // The last known pointer position: the mouse, or the last touch position on a touch screen.
     Vec2 PointerPosition() const { return pointer_; }
     bool HasFocus() const { return hasFocus_; }
@@ -115,6 +126,8 @@ private:
 
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;
+    std::vector<Touch> allTouches_;
+    std::set<int> claimed_;
     Vec2 pointer_{0.0f};
     bool hasFocus_ = true, focusLost_ = false, focusGained_ = false;
     bool focusLostPending_ = false, focusGainedPending_ = false;

@@ -13,6 +13,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
 
@@ -312,14 +313,14 @@ TTF_Font* RenderService::FontFor(int pixelSize, bool bold) {
     return font;
 }
 
-RenderService::TextTexture* RenderService::TextTextureFor(const TextLabel& label, int pixelSize) {
-    const std::string key = std::to_string(pixelSize) + (label.bold ? "b:" : ":") + label.text;
+RenderService::TextTexture* RenderService::TextTextureFor(const std::string& text, int pixelSize, bool bold) {
+    const std::string key = std::to_string(pixelSize) + (bold ? "b:" : ":") + text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextTexture t;
-        if (TTF_Font* font = FontFor(pixelSize, label.bold)) {
+        if (TTF_Font* font = FontFor(pixelSize, bold)) {
             // White text, tinted by the label's colour when drawn; wrapped only at line breaks.
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
                 t.texture = SDL_CreateTextureFromSurface(renderer_, s);
                 t.w = s->w;
                 t.h = s->h;
@@ -417,7 +418,7 @@ bool RenderService::Emit(const Item& item, const View& v, std::vector<SDL_Vertex
     }
     if (const TextLabel* t = item.text) {
         const int px = std::clamp(static_cast<int>(std::lround(t->fontSize * v.ppu)), 2, 1024);
-        TextTexture* tt = TextTextureFor(*t, px);
+        TextTexture* tt = TextTextureFor(t->text, px, t->bold);
         if (!tt) return false;
         texture = tt->texture;
         const Vec2 size(tt->w / v.ppu, tt->h / v.ppu);
@@ -643,6 +644,44 @@ void RenderService::DrawFrame() {
             }
             current = tex;
         }
+    }
+    Flush(current);
+    DrawOverlays();
+}
+
+void RenderService::DrawOverlays() {
+    overlay_.clear();
+    for (OverlaySource* source : world_.ServicesWith<OverlaySource>()) source->CollectOverlay(overlay_, width_, height_);
+    if (overlay_.empty()) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    batch_.clear();
+    SDL_Texture* current = nullptr;
+    for (const OverlayItem& item : overlay_) {
+        SDL_Texture* tex = nullptr;
+        float w = 1.0f, h = 1.0f;
+        if (item.kind == OverlayItem::Kind::Sprite) {
+            if (item.sprite.empty()) continue;
+            tex = TextureFor(SpriteLibrary::Of(world_).Get(item.sprite)).texture;
+            if (!tex) continue;
+        } else if (item.kind == OverlayItem::Kind::Text) {
+            if (item.text.empty()) continue;
+            TextTexture* tt = TextTextureFor(item.text, std::clamp(item.pixelSize, 2, 1024), item.bold);
+            if (!tt) continue;
+            tex = tt->texture;
+            w = static_cast<float>(tt->w);
+            h = static_cast<float>(tt->h);
+        }
+        if (tex != current) {
+            Flush(current);
+            current = tex;
+        }
+        const SDL_Color col = ToSdl(item.color);
+        const Vec2 o = item.origin, x = item.axisX * w, y = item.axisY * h;
+        // Bottom left, bottom right, top left, top right: the order of the quad indices.
+        const Vec2 corners[4] = {o + y, o + x + y, o, o + x};
+        const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            batch_.push_back(SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, col, SDL_FPoint{us[i], vs[i]}});
     }
     Flush(current);
 }

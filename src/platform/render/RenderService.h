@@ -8,7 +8,8 @@
 // into an XRGB target texture of the output's size; a window shows that target.
 //
 // Besides the sprite renderers and text labels it draws the batches of the world's draw sources
-// (DrawSource.h; the particle service is one).
+// (DrawSource.h; the particle service is one), and then, over everything, the screen-space items
+// of the overlay sources (Overlay.h; the interface layer is one).
 //
 // Game code never sees this class: it is for the executable, the tests and platform code (the
 // input source listens to the window's events through AddEventListener).
@@ -24,6 +25,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/DrawSource.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
@@ -132,13 +134,14 @@ private:
     void OutputResized();
     SpriteTexture& TextureFor(const SpritePtr& sprite);
     SDL_Texture* MaskTextureFor(const SpritePtr& sprite, float cutoff);
-    TextTexture* TextTextureFor(const TextLabel& label, int pixelSize);
+    TextTexture* TextTextureFor(const std::string& text, int pixelSize, bool bold);
     SDL_Texture* SoftDotTexture();
     TTF_Font* FontFor(int pixelSize, bool bold);
     void BuildMask(const View& view);
     void DrawMasked(const Item& item, const View& view);
     bool Emit(const Item& item, const View& view, std::vector<SDL_Vertex>& out, SDL_Texture*& texture);
     void Flush(SDL_Texture* texture);
+    void DrawOverlays();
 
     World& world_;
     SDL_Window* window_ = nullptr;
@@ -169,6 +172,7 @@ private:
     SDL_Texture* softDot_ = nullptr;  // white, alpha falling off radially; made on first use
 
     DrawList draws_;  // this frame's batches from the draw sources
+    std::vector<OverlayItem> overlay_;  // this frame's screen-space items
     std::vector<Item> items_;
     std::vector<SDL_Vertex> batch_;  // the pending batch of quads, four vertices each
     std::vector<SDL_Vertex> maskedVerts_;
