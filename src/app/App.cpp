@@ -9,9 +9,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
+#include "platform/core/Launch.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderService.h"
+#include "platform/store/Store.h"
+#include "platform/ui/LinkOpener.h"
 #include "platform/window/GameWindow.h"
 
 namespace Zelvo::App {
@@ -32,9 +35,11 @@ bool WriteDump(World& world, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-// What both modes share before the world exists: the content folder and the log file.
+// What both modes share before the world exists: the content folder, the log file and the
+// settings file.
 bool SetUp(const Options& o) {
     if (!o.content.empty()) Content::SetRoot(o.content);
+    if (!o.settings.empty()) Store::SetPath(o.settings);
     if (!o.log.empty() && !Log::SetFile(o.log)) {
         std::cerr << "toytown: cannot write the log file " << o.log << "\n";
         return false;
@@ -46,6 +51,7 @@ bool SetUp(const Options& o) {
 // The settings, the first scene and the touch script. False, with a message, when something does
 // not load.
 bool LoadStart(World& world, const Options& o) {
+    if (o.skipIntro) LaunchSwitches::Of(world).Set("skip-intro");
     try {
         // Layer names and the collision matrix, before any scene names a layer.
         Physics2D::LoadContentSettings();
@@ -65,12 +71,14 @@ bool LoadStart(World& world, const Options& o) {
 int RunHeadless(const Options& o) {
     if (!SetUp(o)) return 1;
     World world(o.seed);
+    const int width = o.width > 0 ? o.width : 2048, height = o.height > 0 ? o.height : 1536;
+    world.Global<Screen>().Resize(width, height);
     if (!LoadStart(world, o)) return 1;
     int frames = o.frames;
     RenderService* renderer = nullptr;
     if (!o.screenshot.empty()) {
         try {
-            renderer = &AddHeadlessRenderer(world);
+            renderer = &AddHeadlessRenderer(world, width, height);
         } catch (const RenderError& e) {
             std::cerr << "toytown: cannot draw the screenshot: " << e.what() << "\n";
             return 1;
@@ -96,9 +104,18 @@ int RunWindowed(const Options& o) {
     if (!SetUp(o)) return 1;
     AudioSystem::SetDeviceForNewWorlds(AudioDevice::Default);
     World world(o.seed);
-    if (!LoadStart(world, o)) return 1;
+    // Links in the parent information open in the system's browser or mail program.
+    LinkOpener::Install(world, std::make_unique<SystemLinkOpener>());
     WindowOptions w;
     w.fullscreen = o.fullscreen;
+    if (o.width > 0 && o.height > 0) {
+        w.width = o.width;
+        w.height = o.height;
+    }
+    // What is laid out for the screen when the scene loads sees the window's size (the window
+    // itself opens after loading, and tells its real size when it does).
+    world.Global<Screen>().Resize(w.width, w.height);
+    if (!LoadStart(world, o)) return 1;
     const int status = RunGameWindow(world, w);
     Log::Flush();
     return status;

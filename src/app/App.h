@@ -19,6 +19,10 @@ struct Options {
     std::string screenshot;           // a PNG of the frame `at`
     int at = -1;
     bool fullscreen = false;
+    int width = 0;                    // --size: the window's or the headless screen's size
+    int height = 0;                   // (0: 2048 x 1536 headless, 1024 x 768 in a window)
+    std::string settings;             // the settings file (default: the user's)
+    bool skipIntro = false;
 };
 
 // The scene the game starts with when no --scene is given.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/App.h"
@@ -21,10 +22,26 @@ int main(int argc, char** argv) {
     cli.add_option("--at", o.at, "Headless: the frame of the screenshot (default: the last one)")
         ->check(CLI::NonNegativeNumber)->needs(shot);
     cli.add_flag("--fullscreen", o.fullscreen, "Window mode: start in full screen (F11 toggles)");
+    std::string size;
+    cli.add_option("--size", size, "The window's size, or headless the screen's (and the screenshot's), as WxH")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            return std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 &&
+                           h > 0 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("expected WIDTHxHEIGHT, such as 2560x1080 (each from 1 to 8192)");
+        });
+    cli.add_option("--settings", o.settings, "The settings file (default: ~/.config/toytown/settings.json)");
+    cli.add_flag("--skip-intro", o.skipIntro, "Start without the intro");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
     }
 
     if (!o.headless) {

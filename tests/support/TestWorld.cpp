@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include "platform/core/Launch.h"
+#include "platform/store/Store.h"
+
 namespace Zelvo::Testing {
 
 TestWorld::TestWorld(uint64_t seed) : world(seed) {
     Log::SetConsole(false);
+    Store::SetPath({});
+    LaunchSwitches::Of(world).Set("skip-intro");
     if (const char* root = std::getenv("TOYTOWN_CONTENT")) Content::SetRoot(root);
 }
 

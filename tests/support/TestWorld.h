@@ -1,6 +1,9 @@
 #pragma once
 // The test fixture: a fresh world per test with a seeded random generator, a fixed frame time,
-// a quiet console and a capture of every logged line.
+// a quiet console and a capture of every logged line. The settings store is kept in memory, so
+// no test reads or writes the user's settings, and the start-up intro is skipped (the world's
+// "skip-intro" launch switch), so a test of the street can touch it at once; a test of the intro
+// clears the switch.
 //
 //   TestWorld w;
 //   w.Load(R"({"objects": [{"name": "Room", "components": [{"type": "PhysicsRoom"}]}]})");

@@ -654,6 +654,7 @@ void RenderService::DrawOverlays() {
     for (OverlaySource* source : world_.ServicesWith<OverlaySource>()) source->CollectOverlay(overlay_, width_, height_);
     if (overlay_.empty()) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // plain-colour items blend too
     batch_.clear();
     SDL_Texture* current = nullptr;
     for (const OverlayItem& item : overlay_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/ui/UiService.h"
 
@@ -131,6 +132,7 @@ void UiLabel::Describe(Fields& f) {
     f("lineSpacing", lineSpacing, 1.0f);
     f("fitHeight", fitHeight, false);
     f("raycastTarget", raycastTarget, false);
+    f("maxVisibleCharacters", maxVisibleCharacters, -1);
     f("onLinkSelected", onLinkSelected);
 }
 
@@ -160,11 +162,25 @@ void UiLabel::ForEachRun(const UiRect& rect, const std::function<void(const Laid
     float top = rect.y + rect.h;
     if (row == 1) top -= (rect.h - height) * 0.5f;
     if (row == 2) top = rect.y + height;
+    size_t remaining = maxVisibleCharacters < 0 ? SIZE_MAX : static_cast<size_t>(maxVisibleCharacters);
     for (const LaidLine& line : layout.lines) {
         float left = rect.x;
         if (column == 1) left += (rect.w - line.width) * 0.5f;
         if (column == 2) left += rect.w - line.width;
-        for (const LaidRun& run : line.runs) visit(run, left + run.x, top);
+        for (const LaidRun& run : line.runs) {
+            if (remaining == 0) return;
+            const size_t n = Utf8Length(run.text);
+            if (n <= remaining) {
+                visit(run, left + run.x, top);
+                remaining -= n;
+                continue;
+            }
+            LaidRun part = run;
+            part.text = Utf8Prefix(run.text, remaining);
+            part.w = run.w * static_cast<float>(remaining) / static_cast<float>(n);
+            visit(part, left + run.x, top);
+            return;
+        }
         top -= layout.lineHeight;
     }
 }
@@ -185,7 +201,7 @@ int UiLabel::LineCount() const {
 std::string UiLabel::ShownText() const {
     std::string out;
     for (const TextSpan& s : ParseRichText(text, richText, bold).spans) out += s.text;
-    return out;
+    return maxVisibleCharacters < 0 ? out : Utf8Prefix(out, static_cast<size_t>(maxVisibleCharacters));
 }
 
 std::vector<std::string> UiLabel::LinkIds() const { return ParseRichText(text, richText, bold).links; }

@@ -139,6 +139,9 @@ public:
     // The rectangle's height follows the text (its preferred height).
     bool fitHeight = false;
     bool raycastTarget = false;
+    // Shows only the first characters (UTF-8 code points) of the shown text, laid out where the
+    // whole text would be, so a text typed out letter by letter never reflows; -1 shows all.
+    int maxVisibleCharacters = -1;
     // Raised with a link's id when a link of this label is tapped.
     Event<std::string> onLinkSelected;
 
@@ -153,7 +156,7 @@ public:
     float PreferredHeight() const;
     // The width of the widest line without wrapping, in canvas units.
     float PreferredWidth() const;
-    // The text without its tags, as shown.
+    // The text without its tags, as shown (only the visible characters).
     std::string ShownText() const;
     // The ids of the links in the text, in order.
     std::vector<std::string> LinkIds() const;
@@ -169,7 +172,7 @@ public:
     // canvas scale change).
     const TextLayout& LayoutAt(float width) const;
     // Calls `visit` for every laid-out run of the text placed in `rect` (canvas units of the
-    // label's own space) with the left and top of the run.
+    // label's own space) with the left and top of the run; of the visible characters only.
     void ForEachRun(const UiRect& rect, const std::function<void(const LaidRun&, float left, float top)>& visit) const;
 
 private:
