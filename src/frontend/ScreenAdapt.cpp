@@ -11,6 +11,7 @@ ZELVO_REGISTER(PositionAdapt)
 ZELVO_REGISTER(PositionVerticalAdapt)
 ZELVO_REGISTER(ScaleAdapt)
 ZELVO_REGISTER(SafeAreaRectTransform)
+ZELVO_REGISTER(FitInsideParent)
 
 namespace {
 Vec2 ScreenPixels() {
@@ -212,6 +213,24 @@ void SafeAreaRectTransform::ApplySafeArea() {
     if (px.x <= 0.0f || px.y <= 0.0f) return;
     rt->anchorMin = Vec2(safe.x / px.x, ignoreY ? 0.0f : safe.y / px.y);
     rt->anchorMax = Vec2((safe.x + safe.z) / px.x, (safe.y + safe.w) / px.y);
+}
+
+}  // namespace Zelvo::Game
+
+namespace Zelvo::Game {
+
+void FitInsideParent::Describe(Fields& f) {
+    Behaviour::Describe(f);
+    f("margin", margin, 0.0f);
+}
+
+void FitInsideParent::EveryFrame() {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    const UiRect own = rt->Rect(), parent = rt->ParentRect();
+    if (own.w <= 0.0f || own.h <= 0.0f) return;
+    const float s = std::clamp(std::min((parent.w - 2.0f * margin) / own.w, (parent.h - 2.0f * margin) / own.h), 0.01f, 1.0f);
+    if (transform().localScale() != Vec3(s, s, 1.0f)) transform().setLocalScale(Vec3(s, s, 1.0f));
 }
 
 }  // namespace Zelvo::Game

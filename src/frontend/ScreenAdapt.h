@@ -107,6 +107,17 @@ struct SafeAreaHandler {
 
 ZELVO_ENUM(EScreenOrientation, int, Portrait, LandscapeLeft)
 
+// Shrinks an interface object (uniformly, about its pivot) so that it fits inside its parent's
+// rectangle with `margin` to spare, when the parent is smaller than it: a card made for the
+// design screen still fits a safe area cut narrower by a notch. It never enlarges.
+class FitInsideParent : public Platform::Behaviour {
+public:
+    float margin = 0.0f;  // canvas units on every side
+    void Describe(Platform::Fields& f) override;
+    void Enabled() override { EveryFrame(); }
+    void EveryFrame() override;
+};
+
 class SafeAreaRectTransform : public Platform::Behaviour {
 public:
     Handle<Platform::Canvas> canvas;
