@@ -63,50 +63,39 @@ void AdaptBase::EveryFrame() {
     Apply();
 }
 
-// ---- PositionAdapt
+// ---- PositionAdapt, PositionVerticalAdapt
+
+void PositionAdaptBase::Describe(Fields& f) {
+    AdaptBase::Describe(f);
+    f("percentage", percentage, 1.0f);
+}
+
+void PositionAdaptBase::Remember() {
+    if (const RectTransform* rt = GetComponent<RectTransform>()) anchored_ = rt->anchoredPosition;
+    local_ = transform().localPosition();
+}
+
+void PositionAdaptBase::Apply() {
+    const float d = GetHorizontalDiff() * 0.5f * percentage * Sign();
+    if (RectTransform* rt = GetComponent<RectTransform>()) {
+        Vec2 p = anchored_;
+        p[Axis()] += d * 100.0f;
+        rt->anchoredPosition = p;
+        return;
+    }
+    Vec3 p = local_;
+    p[Axis()] += d;
+    transform().setLocalPosition(p);
+}
 
 void PositionAdapt::Describe(Fields& f) {
-    AdaptBase::Describe(f);
+    PositionAdaptBase::Describe(f);
     f("direction", direction, EDirection::Left);
-    f("percentage", percentage, 1.0f);
 }
-
-void PositionAdapt::Remember() {
-    if (const RectTransform* rt = GetComponent<RectTransform>()) anchored_ = rt->anchoredPosition;
-    local_ = transform().localPosition();
-}
-
-void PositionAdapt::Apply() {
-    const float d = GetHorizontalDiff() * 0.5f * percentage;
-    const float sign = direction == EDirection::Right ? 1.0f : -1.0f;
-    if (RectTransform* rt = GetComponent<RectTransform>()) {
-        rt->anchoredPosition = Vec2(anchored_.x + sign * d * 100.0f, anchored_.y);
-        return;
-    }
-    transform().setLocalPosition(Vec3(local_.x + sign * d, local_.y, local_.z));
-}
-
-// ---- PositionVerticalAdapt
 
 void PositionVerticalAdapt::Describe(Fields& f) {
-    AdaptBase::Describe(f);
+    PositionAdaptBase::Describe(f);
     f("direction", direction, EDirection::Up);
-    f("percentage", percentage, 1.0f);
-}
-
-void PositionVerticalAdapt::Remember() {
-    if (const RectTransform* rt = GetComponent<RectTransform>()) anchored_ = rt->anchoredPosition;
-    local_ = transform().localPosition();
-}
-
-void PositionVerticalAdapt::Apply() {
-    const float d = GetHorizontalDiff() * 0.5f * percentage;
-    const float sign = direction == EDirection::Up ? 1.0f : -1.0f;
-    if (RectTransform* rt = GetComponent<RectTransform>()) {
-        rt->anchoredPosition = Vec2(anchored_.x, anchored_.y + sign * d * 100.0f);
-        return;
-    }
-    transform().setLocalPosition(Vec3(local_.x, local_.y + sign * d, local_.z));
 }
 
 // ---- ScaleAdapt

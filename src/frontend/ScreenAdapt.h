@@ -45,14 +45,17 @@ private:
     Vec2 appliedFor_{0.0f};
 };
 
-class PositionAdapt : public AdaptBase {
+// What the two position adapts share: the shift d = GetHorizontalDiff() x 0.5 x percentage,
+// applied to the anchored position (d x 100) of a RectTransform, else to the local position.
+class PositionAdaptBase : public AdaptBase {
 public:
-    ZELVO_NESTED_ENUM(EDirection, int, Left = 0, Right = 1)
-    EDirection direction = EDirection::Left;
     float percentage = 1.0f;
     void Describe(Platform::Fields& f) override;
 
 protected:
+    // Which axis (0 x, 1 y) moves, and which way (+1 or -1).
+    virtual int Axis() const = 0;
+    virtual float Sign() const = 0;
     void Remember() override;
     void Apply() override;
 
@@ -61,20 +64,26 @@ private:
     Platform::Vec3 local_{0.0f};
 };
 
-class PositionVerticalAdapt : public AdaptBase {
+class PositionAdapt : public PositionAdaptBase {
 public:
-    ZELVO_NESTED_ENUM(EDirection, int, Up = 0, Down = 1)
-    EDirection direction = EDirection::Up;
-    float percentage = 1.0f;
+    ZELVO_NESTED_ENUM(EDirection, int, Left = 0, Right = 1)
+    EDirection direction = EDirection::Left;
     void Describe(Platform::Fields& f) override;
 
 protected:
-    void Remember() override;
-    void Apply() override;
+    int Axis() const override { return 0; }
+    float Sign() const override { return direction == EDirection::Right ? 1.0f : -1.0f; }
+};
 
-private:
-    Vec2 anchored_{0.0f};
-    Platform::Vec3 local_{0.0f};
+class PositionVerticalAdapt : public PositionAdaptBase {
+public:
+    ZELVO_NESTED_ENUM(EDirection, int, Up = 0, Down = 1)
+    EDirection direction = EDirection::Up;
+    void Describe(Platform::Fields& f) override;
+
+protected:
+    int Axis() const override { return 1; }
+    float Sign() const override { return direction == EDirection::Up ? 1.0f : -1.0f; }
 };
 
 class ScaleAdapt : public AdaptBase {

@@ -14,12 +14,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiService.h"
 
-// Mesa's drivers and fontconfig keep caches for the life of the process (see the render tests).
-extern "C" int dlclose(void*) { return 0; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n"
-           "leak:libfontconfig\nleak:libGLX_mesa\nleak:libEGL.so\nleak:libGL.so\nleak:libdrm\n";
-}
+#include "RendererLeakGuard.h"
 
 namespace {
 
