@@ -3,7 +3,7 @@
 (content/templates/cats/<Name>.json) and their clips (content/animations/cats/<State>.json).
 
 Every cat has the same rig (a tail, two legs with feet, a body with its tummy and outfit, two
-arms with hands, and a head with ears, eyes, closed eyes and hat), built like the characters' rigs
+arms with hands, and a head with ears, eyes, eyelids and hat), built like the characters' rigs
 with the helpers of tools/make_characters.py; what tells the cats apart is their fur and what
 they wear (the cook's tall hat and apron, the shop cat's cap and vest, ...). One set of clips
 serves all five. A cat belongs to its venue's backdrop: its sorting group sits on the
@@ -40,7 +40,10 @@ CATS = {
 LEG, BODY, HEAD, ARM, ARM_W = 0.30, (0.64, 0.70), (0.84, 0.70), 0.50, 0.19
 EAR_H = 0.22
 
-ORDER = dict(Tail=-2, Leg=0, Feet=1, Body=3, Tummy=4, Outfit=5, Arm=7, Hand=8, Ears=10, Head=11, Eyes=12, Hat=14)
+ORDER = dict(Tail=-2, Leg=0, Feet=1, Body=3, Tummy=4, Outfit=5, Arm=7, Hand=8, Ears=10, Head=11, Eyes=12, EyeLids=13,
+             Hat=14)
+# How long a cat's eyes stay open and closed between blinks, in seconds (drawn at random each time).
+BLINK_OPEN, BLINK_CLOSED = [2.0, 5.0], [0.12, 0.22]
 SORTING = dict(layer="Background", order=50)
 
 
@@ -80,8 +83,10 @@ def head_svg(c):
         head.append('<circle cx="%g" cy="%g" r="7" fill="#FF7A7A" opacity="0.4"/>' % (cx + s * rx * 0.62, cy + ry * 0.22))
     ex, ey, gap, r = cx, cy - ry * 0.12, rx * 0.36, min(rx, ry) * 0.23
     open_eyes = eyes(ex, ey, gap, r)
-    closed = "".join('<path d="M %g %g q %g %g %g 0" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
-                     % (x - r, ey + 2, r, r * 0.8, 2 * r, OUTLINE) for x in (ex - gap, ex + gap))
+    # The eyelids cover the open eyes with fur and draw the closed eyes' lash line.
+    closed = "".join('<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>'
+                     '<path d="M %g %g q %g %g %g 0" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                     % (x, ey, r + 1, c["fur"], STROKE, x - r, ey + 2, r, r * 0.8, 2 * r, OUTLINE) for x in (ex - gap, ex + gap))
     if c.get("lashes"):
         lash = "".join('<path d="M %g %g l %g -7" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
                        % (x + s * r * 0.7, ey - r * 0.7, s * 5, OUTLINE) for x in (ex - gap, ex + gap) for s in (-1, 1))
@@ -89,7 +94,7 @@ def head_svg(c):
         closed += lash
     pivot = (0.5, 4 / ph)
     return {"Ears": svg(W, H, pivot, "\n".join(ears)), "Head": svg(W, H, pivot, "\n".join(head)),
-            "Eyes": svg(W, H, pivot, open_eyes), "EyesClosed": svg(W, H, pivot, closed)}
+            "Eyes": svg(W, H, pivot, open_eyes), "EyeLids": svg(W, H, pivot, closed)}
 
 
 def hat_svg(c):
@@ -248,13 +253,13 @@ def template(name, c):
         part("Ears", "cat_ears", L("Ears"), order=ORDER["Ears"]),
         part("HeadShape", "cat_head", L("Head"), order=ORDER["Head"]),
         part("Eyes", "cat_eyes", L("Eyes"), order=ORDER["Eyes"]),
-        part("EyesClosed", "cat_eyes", "%s_EyesClosed_Default" % name, order=ORDER["Eyes"]),
+        part("EyeLids", "cat_eyes", "%s_EyeLids_Default" % name, order=ORDER["EyeLids"]),
         part("Hat", "cat_hat", L("Hat"), hatPos, ORDER["Hat"]),
     ])
-    # Closed eyes show only while the idle clip blinks.
+    # The eyelids show only while the cat blinks.
     for comp in head["children"][3]["components"]:
         if comp["type"] == "SpriteRenderer":
-            comp["enabled"] = False
+            comp.update({"id": "eyeLids", "enabled": False})
     root = part("Root", children=[
         part("Tail", "cat_tail", L("Tail"), (0.14, hipY + 0.06), ORDER["Tail"]),
         *legs,
@@ -268,7 +273,9 @@ def template(name, c):
     states = [{"name": s, "clip": "cats/" + s} for s in STATES]
     return {
         "name": name,
-        "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]}],
+        "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]},
+                       {"type": "Blink", "eyeLid": {"ref": "eyeLids"}, "openTimeRange": BLINK_OPEN,
+                        "closedTimeRange": BLINK_CLOSED}],
         "children": [
             root,
             {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [0.95, 1, 1]},
@@ -282,12 +289,11 @@ def template(name, c):
 
 P = {"root": "Root", "body": "Root/Body", "head": "Root/Body/Shoulders/Head", "tail": "Root/Tail",
      "armL": "Root/Body/Shoulders/ArmLeft", "armR": "Root/Body/Shoulders/ArmRight",
-     "ears": "Root/Body/Shoulders/Head/Ears",
-     "eyes": "Root/Body/Shoulders/Head/Eyes", "blink": "Root/Body/Shoulders/Head/EyesClosed"}
+     "ears": "Root/Body/Shoulders/Head/Ears"}
 # Every clip keys these channels (the animator keeps whatever a clip leaves): (key, property, rest).
 CHANNELS = [("root", "position", [0, 0]), ("body", "scale", [1, 1]), ("body", "rotation", 0),
             ("head", "rotation", 0), ("tail", "rotation", 0), ("armL", "rotation", 0), ("armR", "rotation", 0),
-            ("ears", "scale", [1, 1]), ("eyes", "spriteEnabled", True), ("blink", "spriteEnabled", False)]
+            ("ears", "scale", [1, 1])]
 STATES = ["Idle"]
 
 
@@ -304,7 +310,7 @@ def clip(name, length, loop, tracks):
 
 def clips():
     # Idle: slow breathing (the body swells a little and the head rides on it), the tail swaying,
-    # the head tilting, one ear twitch and one blink per pass.
+    # the head tilting and one ear twitch per pass (the cat's Blink shuts its eyes now and then).
     T = 4.0
     breath = [(t, [1 + (y - 1) * -0.5, y]) for t, y in wave(T / 2, 0.025, 1.0, phase=-1.5708)]
     breath += [(T / 2 + t, v) for t, v in breath[1:]]
@@ -315,8 +321,6 @@ def clips():
         ("armL", "rotation"): wave(T / 2, 2) + [(T / 2 + t, v) for t, v in wave(T / 2, 2)[1:]],
         ("armR", "rotation"): wave(T / 2, -2) + [(T / 2 + t, v) for t, v in wave(T / 2, -2)[1:]],
         ("ears", "scale"): [(0, [1, 1]), (1.3, [1, 1]), (1.38, [1.04, 0.88]), (1.46, [1, 1]), (T, [1, 1])],
-        ("eyes", "spriteEnabled"): [(0, True), (2.9, False), (3.05, True)],
-        ("blink", "spriteEnabled"): [(0, False), (2.9, True), (3.05, False)],
     })
 
 
@@ -326,7 +330,7 @@ def main():
         sprite("cat_head", name + "_Head_Default", head["Head"])
         sprite("cat_ears", name + "_Ears_Default", head["Ears"])
         sprite("cat_eyes", name + "_Eyes_Default", head["Eyes"])
-        sprite("cat_eyes", name + "_EyesClosed_Default", head["EyesClosed"])
+        sprite("cat_eyes", name + "_EyeLids_Default", head["EyeLids"])
         sprite("cat_hat", name + "_Hat_Default", hat_svg(c))
         sprite("cat_body", name + "_Body_Default", body_svg(c))
         sprite("cat_tummy", name + "_Tummy_Default", tummy_svg(c))

@@ -74,6 +74,16 @@ def head_geometry(c):
     return W, H, W * PX / 2, base, top, (base + top) / 2, w * PX / 2 - 4, h * PX / 2 - 4
 
 
+def eyelids(cx, cy, gap, r, fill):
+    """Closed eyes drawn over open ones: a lid in the head's colour over each eye, and the lash line."""
+    out = ""
+    for x in (cx - gap, cx + gap):
+        out += '<circle cx="%g" cy="%g" r="%g" fill="%s" %s/>' % (x, cy, r + 1, fill, STROKE)
+        out += ('<path d="M %g %g q %g %g %g 0" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                % (x - r * 0.8, cy + r * 0.1, r * 0.8, r * 0.7, r * 1.6, OUTLINE))
+    return out
+
+
 def eye_line(c):
     """Local height of the eyes above the head's pivot and the distance between them, in units."""
     W, H, cx, base, top, cy, rx, ry = head_geometry(c)
@@ -136,7 +146,8 @@ def head_svg(name, c):
         parts.append('<circle cx="%g" cy="%g" r="%g" fill="#FF7A7A" opacity="0.45"/>' % (cx + s * rx * 0.62, cy + ry * 0.25, rx * 0.14))
     pivot = (0.5, 4 / ph)
     return {"Ears": svg(W, H, pivot, "\n".join(ears)), "Head": svg(W, H, pivot, "\n".join(parts)),
-            "Eyes": svg(W, H, pivot, eyes(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22))}
+            "Eyes": svg(W, H, pivot, eyes(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22)),
+            "EyeLids": svg(W, H, pivot, eyelids(cx, cy - ry * 0.15, rx * 0.36, min(rx, ry) * 0.22, c["main"]))}
 
 
 def body_svg(c):
@@ -289,7 +300,10 @@ def part(name, category=None, label=None, pos=(0, 0), order=0, children=(), scal
 
 # Drawing order within the character's sorting group, back to front.
 ORDER = dict(Hip=-1, Leg=0, Feet=1, Body=3, Tummy=4, ClothBody=5, ClothBodyFront=6, Arm=7, Hand=8, ClothNeck=9,
-             Ears=10, Head=11, Eyes=12, ClothFace=13, Hat=14)
+             Ears=10, Head=11, Eyes=12, EyeLids=13, ClothFace=14, Hat=15)
+
+# How long the eyes stay open and closed between blinks, in seconds (drawn at random each time).
+BLINK_OPEN, BLINK_CLOSED = [2.5, 6.0], [0.12, 0.2]
 
 # The clothing slots: the slot, the object carrying its resolver and the sprite category of its looks.
 # The head slot sits on the Hat node; the others are pieces of their own below their body part.
@@ -372,6 +386,11 @@ def template(name, c):
         head_piece("Eyes"), face, hat])
     for o, i in ((head["children"][0], "ears"), (head["children"][1], "headShape"), (head["children"][2], "eyes")):
         o["id"] = i
+    # The eyelids ride on the eyes (hidden with them under a hat that covers the head); they show
+    # only while the character blinks, and the resolver switcher leaves them alone.
+    lids = part("EyeLids", "character_eyes", "%s_EyeLids_Default" % name, (0, 0), ORDER["EyeLids"])
+    lids["components"][0].update({"id": "eyeLids", "enabled": False})
+    head["children"][2]["children"] = [lids]
     root = part("Root", pos=(0, 0), children=[
         part("Hip", "character_hip", L("Hip"), (hip_x, hipY), ORDER["Hip"], legs),
         part("Body", "character_body", L("Body"), (0, bodyY), ORDER["Body"], [
@@ -406,7 +425,8 @@ def template(name, c):
             # The resolver switcher: holding looks and the sitting look. The clothing slots are
             # never switched (their looks are the clothing target's).
             {"type": "SpriteSwitcher2", "id": "switcher", "groupsArray": hold_groups(),
-             "ignoreForDefault": [{"ref": "slot" + obj} for _, obj, _ in SLOTS]},
+             "ignoreForDefault": [{"ref": "slot" + obj} for _, obj, _ in SLOTS] + [{"ref": "eyeLids"}]},
+            {"type": "Blink", "eyeLid": {"ref": "eyeLids"}, "openTimeRange": BLINK_OPEN, "closedTimeRange": BLINK_CLOSED},
             # The mouth target: food dropped touching the mouth collider is eaten.
             {"type": "FoodDropTarget"},
             {"type": "ItemHoldableDropTarget", "spriteSwitcher2": {"ref": "switcher"}, "animator": {"ref": "animator"},
@@ -616,6 +636,7 @@ def main():
         sprite("character_head", name + "_Head_Default", head["Head"])
         sprite("character_ears", name + "_Ears_Default", head["Ears"])
         sprite("character_eyes", name + "_Eyes_Default", head["Eyes"])
+        sprite("character_eyes", name + "_EyeLids_Default", head["EyeLids"])
         sprite("character_body", name + "_Body_Default", body_svg(c))
         sprite("character_tummy", name + "_Tummy_Default", tummy_svg(c))
         sprite("character_arm", name + "_Arm_Default", arm_svg(c))

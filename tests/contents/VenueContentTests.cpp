@@ -111,7 +111,7 @@ TEST(VenueContent, InteriorsFillTheWideViewWithTheWayOutOnTheLeftAndTheirCatInsi
     }
 }
 
-TEST(VenueContent, CatsBreatheSwayTheirTailAndBlinkInALoopingIdle) {
+TEST(VenueContent, CatsBreatheSwayTheirTailInALoopingIdleAndBlink) {
     for (const char* cat : {"RestaurantCat", "CafeCat", "FashionCat", "SupermarketCat", "StudioCat"}) {
         SCOPED_TRACE(cat);
         TestWorld w;
@@ -131,10 +131,11 @@ TEST(VenueContent, CatsBreatheSwayTheirTailAndBlinkInALoopingIdle) {
         }
         Transform& tail = *o.transform().Find("Root/Tail");
         Transform& body = *o.transform().Find("Root/Body");
-        auto& closed = *o.transform().Find("Root/Body/Shoulders/Head/EyesClosed")->sceneObject().GetComponent<SpriteRenderer>();
+        auto& closed = *o.transform().Find("Root/Body/Shoulders/Head/EyeLids")->sceneObject().GetComponent<SpriteRenderer>();
         auto& open = *o.transform().Find("Root/Body/Shoulders/Head/Eyes")->sceneObject().GetComponent<SpriteRenderer>();
+        EXPECT_GT(closed.sortingOrder, open.sortingOrder) << "the eyelids cover the eyes";
         float tailLo = 1e9f, tailHi = -1e9f, breathLo = 1e9f, breathHi = -1e9f;
-        bool blinked = false;
+        bool blinked = false, reopened = false;
         for (int frame = 0; frame < 2 * 60 * 4; ++frame) {  // two passes of the clip
             w.Step();
             const float z = tail.eulerAngles().z > 180.0f ? tail.eulerAngles().z - 360.0f : tail.eulerAngles().z;
@@ -142,12 +143,13 @@ TEST(VenueContent, CatsBreatheSwayTheirTailAndBlinkInALoopingIdle) {
             tailHi = std::max(tailHi, z);
             breathLo = std::min(breathLo, body.localScale().y);
             breathHi = std::max(breathHi, body.localScale().y);
-            EXPECT_NE(open.enabled(), closed.enabled()) << "one pair of eyes at a time";
+            EXPECT_TRUE(open.enabled());
+            if (blinked && !closed.enabled()) reopened = true;
             blinked = blinked || closed.enabled();
         }
         EXPECT_GT(tailHi - tailLo, 10.0f) << "the tail sways";
         EXPECT_GT(breathHi - breathLo, 0.02f) << "the body breathes";
-        EXPECT_TRUE(blinked);
+        EXPECT_TRUE(blinked && reopened) << "the cat blinks";
         EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Idle")) << "still idling";
         EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
         DrawnBounds(o);
