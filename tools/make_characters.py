@@ -501,6 +501,9 @@ CLIP_NEXT = {s: {"next": "Default", "nextFade": 0.1} for s in
              ["Land", "JumpLand", "Wave", "HeadBob", "HeadBob2", "HeadBob3", "Swag", "SwagWave",
               "Scare_1", "Scare_2", "Scare_3"]}
 CLIP_NEXT["JumpStart"] = {"next": "JumpFall", "nextFade": 0.05}
+# One sip: the drinking routine ends it with the character's resting look (a seat's, for one), and
+# the clip itself goes on to Default when nothing else does.
+CLIP_NEXT["Drink"] = {"next": "Default", "nextFade": 0.1}
 
 
 def wave(period, amp, offset=0.0, n=4, phase=0.0):
@@ -555,7 +558,7 @@ def clips():
                                ("armR", "rotation"): [(0, 60), (0.1, 20), (0.45, 0)]})
     clip("Eat", 0.5, True, {("head", "scale"): sc([(0, 1), (0.125, 0.9), (0.25, 1), (0.375, 0.9), (0.5, 1)]),
                             ("head", "rotation"): wave(0.5, 3), ("armL", "rotation"): [(0, -20)], ("armR", "rotation"): [(0, 20)]})
-    clip("Drink", 1.2, True, {("armR", "rotation"): [(0, 120), (0.4, 150), (0.8, 150), (1.2, 120)],
+    clip("Drink", 1.2, False, {("armR", "rotation"): [(0, 120), (0.4, 150), (0.8, 150), (1.2, 120)],
                               ("head", "rotation"): [(0, 0), (0.4, 12), (0.8, 12), (1.2, 0)],
                               ("body", "rotation"): [(0, 0), (0.4, 4), (0.8, 4), (1.2, 0)]})
     clip("Sit", 2.0, True, sit({("armL", "rotation"): wave(2.0, 3, -10), ("armR", "rotation"): wave(2.0, -3, 10)}))

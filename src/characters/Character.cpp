@@ -6,6 +6,7 @@
 #include "audio/AudioPlayer.h"
 #include "characters/CharacterContainer.h"
 #include "characters/CharacterManager.h"
+#include "characters/SeatsForCharacters.h"
 #include "foundation/EnumEx.h"
 
 namespace Zelvo::Game {
@@ -184,6 +185,14 @@ void Character::SetPlaybackSpeed(float speed) {
 
 void Character::DisableAnimator() {
     if (Animator* a = animator.Get()) a->setEnabled(false);
+}
+
+ECharacterAnimation Character::RestingAnimation() const {
+    if (IsFree()) return ECharacterAnimation::Default;
+    // Seats are the direct children of their seat set.
+    if (const Transform* seat = transform().parent(); seat && seat->parent())
+        if (const auto* seats = seat->parent()->sceneObject().GetComponent<SeatsForCharacters>()) return seats->animation;
+    return ECharacterAnimation::Default;
 }
 
 void Character::PlayIdleReaction(QueueInt& queue) {

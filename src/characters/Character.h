@@ -107,6 +107,10 @@ public:
     // Switches the animator off; the next PlayAnimation switches it on again.
     void DisableAnimator();
 
+    // The look the character rests in: its seat's animation while it sits on a seat set for
+    // characters, Default otherwise.
+    ECharacterAnimation RestingAnimation() const;
+
     // ---- Idle reactions: only while Default plays on layer 0.
     void PlayScareAnimation();
     void PlayReactAnimation();
@@ -153,6 +157,7 @@ private:
     Platform::Routine EatRoutine(EFoodType foodType, FoodEmitSettings settings, int repeat, Platform::Vec2 delayRange);
     Platform::Routine DrinkRoutine(EDrink drink);
     Platform::Routine DrinkSoupRoutine();
+    void EndDrink();
     Platform::Routine AdmireRoutine(EAdmire admire);
 
     std::unordered_map<ECharacterNode, Platform::Handle<Platform::Transform>> nodes_;

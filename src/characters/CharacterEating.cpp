@@ -62,7 +62,9 @@ Routine Character::EatRoutine(EFoodType foodType, FoodEmitSettings settings, int
         const float wait = Draw(delayRange);
         co_await Seconds(wait);
     }
-    if (IsAnimationPlaying(ECharacterAnimation::Eat, 0)) StopAnimation(0);
+    // Back to the look the character rests in (not the empty state), so the head-bob and the
+    // idle reactions, which wait for Default, can play.
+    if (IsAnimationPlaying(ECharacterAnimation::Eat, 0)) PlayAnimation(RestingAnimation());
     if (DrawOneInThree(reactQueue)) PlayHeadBobAnimation();
     if (foodType != EFoodType::Soup && DrawOneInThree(yumQueue)) {
         if (AudioSource* yum = yumAudio.Get()) {
@@ -84,11 +86,19 @@ void Character::DrinkSoup() {
     drinkRoutine = StartRoutine(DrinkSoupRoutine());
 }
 
+// The sip is a one-shot clip; when it still shows as the drink ends, the character goes back to
+// its resting look (a seated character to its seat's, which the clip's own way on to Default
+// would lose).
+void Character::EndDrink() {
+    if (IsAnimationPlaying(ECharacterAnimation::Drink, 0)) PlayAnimation(RestingAnimation());
+}
+
 Routine Character::DrinkRoutine(EDrink drink) {
     co_await Seconds(0.5f);
     PlayAnimation(ECharacterAnimation::Drink);
     const float length = AudioFoodPlayer::Play(type, drink, Draw(drinkPitchRange));
     co_await Seconds(length + 0.25f);
+    EndDrink();
     if (DrawOneInThree(reactQueue)) PlayHeadBobAnimation();
     if (DrawOneInThree(yumQueue)) {
         if (AudioSource* yum = yumAudio.Get()) {
@@ -104,6 +114,7 @@ Routine Character::DrinkSoupRoutine() {
     AudioFoodPlayer::Play(type, EDrink::Default, Draw(drinkPitchRange));
     const float wait = Draw(drinkSoupDelayRange);
     co_await Seconds(wait);
+    EndDrink();
     if (DrawOneInThree(reactQueue)) PlayHeadBobAnimation();
     AudioFoodPlayer::Play(type, EFoodType::Soup, Draw(drinkSoupPitchRange));
 }

@@ -6,6 +6,7 @@
 #include "../items/FoodTestSupport.h"
 #include "TestWorld.h"
 #include "characters/Character.h"
+#include "characters/SeatsForCharacters.h"
 #include "items/ItemClothing.h"
 #include "platform/physics/Physics.h"
 
@@ -96,6 +97,63 @@ TEST(CharacterEating, ASecondMealStopsTheFirstOnesBitesAndEndSteps) {
     e.Run(2.0f);
     EXPECT_EQ(e.crumbs->particleCount(), 4) << "one bite of each meal";
     EXPECT_EQ(e.plays.Count("Yum"), 1) << "only the second meal ends";
+}
+
+// A meal or a drink ends in the look the character rests in, not in the empty state: standing, in
+// Default, where the head-bob that may follow can play; seated, in its seat's look.
+TEST(CharacterEating, AMealOrADrinkEndsInTheRestingLookSoTheHeadBobCanFollow) {
+    enum class Treat { Meal, Drink, Soup };
+    struct Case {
+        Treat treat;
+        bool seated;
+    };
+    for (const Case k : {Case{Treat::Meal, false}, Case{Treat::Drink, false}, Case{Treat::Soup, false},
+                         Case{Treat::Meal, true}, Case{Treat::Drink, true}}) {
+        SCOPED_TRACE(static_cast<int>(k.treat) * 10 + k.seated);
+        EatingWorld e;
+        const bool yes[] = {true};
+        e.c->reactQueue.SetupFrom(yes);
+        e.c->drinkSoupDelayRange = Vec2(0.5f, 0.5f);
+        ECharacterAnimation rest = ECharacterAnimation::Default;
+        if (k.seated) {
+            e.w.Load(R"({"name": "Bench", "components": [{"type": "SeatsForCharacters", "animation": "SitArms",
+                         "seats": [{"ref": "seat"}]}], "children": [{"name": "Seat", "id": "seat"}]})");
+            e.w.Step();
+            e.w.Get<Game::SeatsForCharacters>("Bench").OccupySeat(&e.w.Object("Bench/Seat").transform(), e.c->transform());
+            e.c->EndFall(ECharacterAnimation::SitArms);
+            rest = ECharacterAnimation::SitArms;
+        } else {
+            e.c->PlayAnimation(ECharacterAnimation::Default);
+        }
+        ASSERT_EQ(e.c->RestingAnimation(), rest);
+        switch (k.treat) {
+            case Treat::Meal: e.c->Eat(EFoodType::Fruit, TwoCrumbs(), 0, Vec2(0.8f, 0.8f)); break;
+            case Treat::Drink: e.c->Drink(EDrink::Default); break;
+            case Treat::Soup: e.c->DrinkSoup(); break;
+        }
+        e.Run(0.7f);
+        EXPECT_NE(e.c->lastPlayedAnimation, rest) << "eating or drinking";
+        e.Run(1.0f);
+        ASSERT_FALSE(e.c->IsEating() || e.c->IsDrinking());
+        if (k.seated) {
+            EXPECT_EQ(e.c->lastPlayedAnimation, ECharacterAnimation::SitArms) << "back in the seat's look";
+            EXPECT_TRUE(e.c->IsAnimationPlaying(ECharacterAnimation::SitArms));
+        } else {
+            const int bob = static_cast<int>(e.c->lastPlayedAnimation);
+            EXPECT_TRUE(bob >= 70 && bob <= 72) << "the head-bob plays after it: " << bob;
+        }
+        EXPECT_FALSE(e.c->IsAnimationPlaying(ECharacterAnimation::None, 0, true)) << "never the empty state";
+    }
+}
+
+// The sip does not loop: played on its own, it ends and the character stands in Default again.
+TEST(CharacterEating, TheDrinkClipEndsInDefault) {
+    EatingWorld e;
+    e.c->PlayAnimation(ECharacterAnimation::Drink);
+    e.Run(0.5f);
+    EXPECT_TRUE(e.c->IsAnimationPlaying(ECharacterAnimation::Drink));
+    e.Run(1.5f);
+    EXPECT_TRUE(e.c->IsAnimationPlaying(ECharacterAnimation::Default));
 }
 
 TEST(CharacterEating, SoupNeverSaysYum) {
