@@ -322,6 +322,11 @@ SHIRT_W_VARIANT = {"Pig": 1.0}  # the pig's shirt variant is drawn wider
 
 # The clip of the yum said after a meal; the source stays silent until the food sounds define it.
 YUM_CLIP = "FoodYum"  # content/audio/food.json
+# Each character's own admiring sound (content/audio/characters.json).
+ADMIRE_CLIP = "Admire%s"
+# How a character admires new clothing, drawn as a deck: with a sound and a reaction, with the
+# sound alone, with the reaction alone.
+ADMIRE_DECK = ["Sound|Animation", "Sound", "Animation"]
 
 HAND_GROUP = {"Left": "HoldLeft", "Right": "HoldRight"}
 TOP_HAND, NO_HAND = "Top", "NoHand"
@@ -420,7 +425,7 @@ def template(name, c):
              "eatParticles": {"ref": "eatParticles"}, "eatPitchRange": [0.95, 1.05],
              "drinkPitchRange": [0.95, 1.05], "drinkSoupPitchRange": [0.95, 1.05], "drinkSoupDelayRange": [0.8, 1.2],
              "yumAudio": {"ref": "yum"}, "yumPitchRange": [0.95, 1.1], "admireDelayRange": [0.3, 0.6],
-             "admireQueue": {"data": ["Animation"]}},
+             "admireQueue": {"data": ADMIRE_DECK}, "admireAudioQueue": {"data": [ADMIRE_CLIP % name]}},
             {"type": "PhysicsDraggable", "useAudio": False, "physicsObject": {"ref": "physics"}},
             # The resolver switcher: holding looks and the sitting look. The clothing slots are
             # never switched (their looks are the clothing target's).

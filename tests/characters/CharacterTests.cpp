@@ -106,6 +106,27 @@ TEST(Character, EachTemplateTakesItsIdentityFromItsNameAndFindsEveryBodyPart) {
     }
 }
 
+// Each character says an admiring sound of its own (from the content's recipes), and its deck of
+// admiring reactions sometimes asks for it.
+TEST(Character, EachCharacterAdmiresWithASoundOfItsOwn) {
+    std::set<std::string> sounds;
+    for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"}) {
+        SCOPED_TRACE(name);
+        CharacterWorld cw(name);
+        Character& c = *cw.c;
+        ASSERT_EQ(c.admireAudioQueue.DataCount(), 1);
+        const AudioClipRef clip = c.admireAudioQueue.Data().front();
+        ASSERT_TRUE(clip) << "the clip is in content/audio";
+        EXPECT_GT(clip->length(), 0.2f);
+        sounds.insert(clip->name());
+        bool asksForSound = false;
+        for (Game::EAdmire a : c.admireQueue) asksForSound |= (static_cast<int>(a) & static_cast<int>(Game::EAdmire::Sound)) != 0;
+        EXPECT_TRUE(asksForSound);
+        EXPECT_TRUE(cw.w.log.Problems().empty()) << cw.w.log.Problems().front();
+    }
+    EXPECT_EQ(sounds.size(), 5u) << "no two characters share one";
+}
+
 // What every template carries for eating, holding, dressing and sitting: the mouth target with its
 // crumbs and yum source, the hand target on the hand nodes with its holding looks and the arms
 // layer, the clothing target with an empty resolver per slot and the head/eyes/ears links, and
