@@ -129,7 +129,8 @@ void Character::FindNodes(Transform& t) {
     for (int i = 0; i < t.childCount(); ++i) FindNodes(*t.GetChild(i));
 }
 
-bool Character::IsFree() const { return container && transform().parent() == container.Get(); }
+// A character made at the top of the scene has no container: the scene's top is its home.
+bool Character::IsFree() const { return transform().parent() == container.Get(); }
 
 Transform& Character::GetNode(ECharacterNode node) const {
     auto it = nodes_.find(node);
@@ -216,7 +217,7 @@ void Character::DisableHoldable() {
 }
 
 void Character::FreeOurself(bool playAnimation, bool forceDefault) {
-    if (container) transform().SetParent(container.Get(), true);
+    transform().SetParent(container.Get(), true);  // without a container, to the top of the scene
     if (!playAnimation) return;
     const bool onFloor = forceDefault || height <= 0.0f;
     PlayAnimation(onFloor ? ECharacterAnimation::Default : ECharacterAnimation::Fall, 0.0f, 0, true);

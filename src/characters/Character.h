@@ -77,7 +77,7 @@ public:
 
     // ---- Identity and places
     bool IsLarge() const { return isLarge; }
-    // True while the parent is the container.
+    // True while the parent is the container (for a character without one: while it has no parent).
     bool IsFree() const;
     // The body part; raises "Failed to get transform from node: " + name when it was not found.
     Platform::Transform& GetNode(ECharacterNode node) const;

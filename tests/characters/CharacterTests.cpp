@@ -460,6 +460,38 @@ TEST(Character, FreeOurselfReturnsHomeWhereItIsAndPlaysWhatItsHeightAsks) {
     }
 }
 
+// A character made at the top of the scene has no container: the scene is its home. Taken from a
+// seat it still comes home there, and letting it go plays its animation.
+TEST(Character, WithoutAContainerTheSceneIsHome) {
+    TestWorld w;
+    Physics2D::LoadContentSettings();
+    w.Load(R"({"objects": [)" + RoomJson() + R"(,
+        {"name": "Seat", "transform": {"position": [2, 1, 0]}},
+        {"name": "Pig", "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "Animator"}, {"type": "Character"}]}]})");
+    w.Step(2);
+    auto& c = w.Get<Character>("Pig");
+    ASSERT_EQ(c.container.Get(), nullptr);
+    EXPECT_TRUE(c.IsFree());
+    EXPECT_EQ(c.RestingAnimation(), A::Default);
+
+    c.transform().SetParent(&w.Object("Seat").transform(), true);
+    EXPECT_FALSE(c.IsFree()) << "seated";
+    c.OnTouchDown();
+    w.Step();
+    EXPECT_TRUE(c.IsFree()) << "the pick-up takes it off the seat";
+    EXPECT_EQ(c.transform().parent(), nullptr);
+    EXPECT_EQ(c.lastPlayedAnimation, A::Pickup);
+    c.height = 0.0f;
+    c.OnTouchUp();
+    EXPECT_EQ(c.lastPlayedAnimation, A::Default) << "let go on the floor";
+
+    c.transform().SetParent(&w.Object("Seat").transform(), true);
+    const Vec3 at = c.transform().position();
+    c.FreeOurself(true, true);
+    EXPECT_EQ(c.transform().parent(), nullptr);
+    EXPECT_EQ(c.transform().position(), at);
+}
+
 const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "journey";
 
 const Json& Entry(const Json& dump, const std::string& path) {
