@@ -29,6 +29,8 @@ public:
     void OnTouch() override;
     void OnTouchLeave(bool wasTouching) override;
     void OnTouchDrag(Platform::Vec2 delta) override;
+    // It follows the finger: drawn in front of everything on the floor while held.
+    bool DrawsLiftedWhileSelected() const override { return true; }
 
 private:
     Platform::Handle<Platform::Transform> startParent_;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 
 #include "input/InputMarkers.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DrawOrder.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Zelvo::Core {
 
@@ -164,6 +167,80 @@ std::shared_ptr<InputData> InputManager::GetBestInput() {
     return current ? current : inputs.front();
 }
 
+// ---- The hit search
+//
+// What a touch picks is what the child sees on top under the finger. Each hit object is ranked by
+// the frontmost thing drawn for it (DrawnFor below), and of two hits:
+//   1. when both are drawn and their drawings belong to different outermost sorting units, the
+//      one drawn in front wins, whatever their markers: a container box drawn behind a character
+//      never takes the character's touches, and an apple drawn over a bird's face is the apple;
+//   2. otherwise an InputPriorityTarget wins over an unmarked hit: this is where the marker is
+//      meant, between things drawn as one unit (an item held in a character's hand is drawn inside
+//      the character's sorting group, and must be taken out of the hand, not lift the character),
+//      and for colliders with nothing drawn;
+//   3. then, both drawn, the one drawn in front;
+//   4. then the greater z (lifted higher), or else the lower y, as the side view's depth says.
+// A thing the finger carries is drawn lifted, in front of everything on the floor (SelectableContent),
+// so what is carried over a character is seen over it and picked over it.
+
+namespace {
+
+// The frontmost of `key` and `best`.
+void KeepFront(std::optional<DrawKey>& best, const DrawKey& key) {
+    if (!best || CompareDrawKeys(key, *best) > 0) best = key;
+}
+
+bool Covers(const Bounds& b, Vec2 p) {
+    return p.x >= b.Min().x && p.x <= b.Max().x && p.y >= b.Min().y && p.y <= b.Max().y;
+}
+
+void CollectDrawn(const SceneObject& o, bool isHit, Vec2 point, std::optional<DrawKey>& atPoint,
+                  std::optional<DrawKey>& anywhere) {
+    if (!o.activeInHierarchy()) return;
+    // A descendant with a collider of its own is another thing to touch: its drawing is its own.
+    if (!isHit && o.GetComponent<Collider2D>()) return;
+    for (const SpriteRenderer* r : o.GetComponents<SpriteRenderer>()) {
+        if (!r->enabled() || !r->sprite) continue;
+        const DrawKey key = DrawKeyOf(*r);
+        KeepFront(anywhere, key);
+        if (Covers(r->bounds(), point)) KeepFront(atPoint, key);
+    }
+    for (const auto& child : o.children()) CollectDrawn(*child, false, point, atPoint, anywhere);
+}
+
+// The key of the frontmost thing drawn for a hit object: of its sprites (and those below it)
+// that cover the touched point, else of them all; none when nothing is drawn for it.
+std::optional<DrawKey> DrawnFor(const SceneObject& object, Vec2 point) {
+    std::optional<DrawKey> atPoint, anywhere;
+    CollectDrawn(object, true, point, atPoint, anywhere);
+    return atPoint ? atPoint : anywhere;
+}
+
+struct HitRank {
+    const RaycastHit2D* hit = nullptr;
+    bool priority = false;
+    std::optional<DrawKey> drawn;
+};
+
+// Whether `c` replaces `best` (the rule above).
+bool Wins(const HitRank& c, const HitRank& best) {
+    const bool bothDrawn = c.drawn && best.drawn;
+    if (bothDrawn) {
+        if (const int top = CompareDrawLevels(c.drawn->levels[0], best.drawn->levels[0]); top != 0) return top > 0;
+    }
+    if (c.priority != best.priority) return c.priority;
+    if (bothDrawn) {
+        if (const int order = CompareDrawKeys(*c.drawn, *best.drawn); order != 0) return order > 0;
+    }
+    const Transform* t = c.hit->transform();
+    const Transform* bestT = best.hit->transform();
+    const Rigidbody2D* bestBody = best.hit->rigidbody();
+    const Transform* bestBodyT = bestBody ? &bestBody->transform() : bestT;
+    return t->position().z > bestT->position().z || (t->position().y < bestT->position().y && bestBodyT != t);
+}
+
+}  // namespace
+
 Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreTransform) {
     InputState& s = State();
     if (!onlyClearAll) {
@@ -177,12 +254,11 @@ Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreT
     // The side-view camera looks along z, so its ray through the finger projects to the point
     // under the finger: the cast reports the colliders covering it.
     const Vec3 origin = camera->ScreenToWorldPoint(s.currentInput->position);
+    const Vec2 point(origin.x, origin.y);
     const Vec2 direction{0.0f, 0.0f};
-    const int count = Physics2D::Raycast(Vec2(origin.x, origin.y), direction, s.results, kRayLength,
-                                         QueryFilter(inputMask));
+    const int count = Physics2D::Raycast(point, direction, s.results, kRayLength, QueryFilter(inputMask));
 
-    const RaycastHit2D* best = nullptr;
-    bool bestPriority = false;
+    HitRank best;
     for (int i = 0; i < count; ++i) {
         const RaycastHit2D& hit = s.results[i];
         Transform* t = hit.transform();
@@ -190,23 +266,10 @@ Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreT
         SceneObject& object = t->sceneObject();
         if (object.GetComponent<InputIgnoreTarget>()) continue;
         if (!Contains(s.allHitObjects, &object)) s.allHitObjects.emplace_back(&object);
-        const bool priority = object.GetComponent<InputPriorityTarget>() != nullptr;
-        if (!best || (priority && !bestPriority)) {
-            best = &hit;
-            bestPriority = priority;
-            continue;
-        }
-        if (bestPriority != priority) continue;  // the best has priority, this one not
-        const Transform* bestT = best->transform();
-        const Rigidbody2D* bestBody = best->rigidbody();
-        const Transform* bestBodyT = bestBody ? &bestBody->transform() : bestT;
-        if (t->position().z > bestT->position().z ||
-            (t->position().y < bestT->position().y && bestBodyT != t)) {
-            best = &hit;
-            bestPriority = priority;
-        }
+        HitRank rank{&hit, object.GetComponent<InputPriorityTarget>() != nullptr, DrawnFor(object, point)};
+        if (!best.hit || Wins(rank, best)) best = std::move(rank);
     }
-    return best ? best->transform() : nullptr;
+    return best.hit ? best.hit->transform() : nullptr;
 }
 
 // ---- Dispatch

@@ -141,7 +141,8 @@ public:
 private:
     void RefreshInputs();
     std::shared_ptr<InputData> GetBestInput();
-    // Hit search at the current touch's position; returns the chosen collider's transform.
+    // Hit search at the current touch's position; returns the chosen collider's transform: what is
+    // drawn on top there (the rule is told in InputManager.cpp).
     Transform* RefreshHits(bool onlyClearAll = false, const Transform* ignoreTransform = nullptr);
 
     std::vector<std::shared_ptr<InputData>> inputs;

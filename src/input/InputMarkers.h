@@ -9,7 +9,9 @@ namespace Zelvo::Core {
 
 // Never hit: the hit search skips objects that carry it.
 class InputIgnoreTarget : public Platform::Behaviour {};
-// Wins the hit search over unmarked objects.
+// Wins the hit search over unmarked objects drawn in the same sorting unit (an item held inside a
+// character's sorting group) or with nothing drawn; never over a thing drawn in front of it
+// (InputManager.cpp tells the whole rule).
 class InputPriorityTarget : public Platform::Behaviour {};
 // Not read by the hit search; the camera focus treats a lone hit on it like empty background.
 class InputStaticTarget : public Platform::Behaviour {};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/InputManager.h"
+#include "platform/render/DrawOrder.h"
 
 namespace Zelvo::Core {
 
@@ -56,9 +57,25 @@ void SelectableContent::AfterUpdate() {
     }
 }
 
+void SelectableContent::Enabled() { UpdateLift(); }
+
+void SelectableContent::Disabled() {
+    // A disabled selectable keeps its selection state but is not drawn lifted meanwhile.
+    if (lifted_) SetDrawnLifted(sceneObject(), false);
+    lifted_ = false;
+}
+
+void SelectableContent::UpdateLift() {
+    const bool lift = isSelected_ && isActiveAndEnabled() && DrawsLiftedWhileSelected();
+    if (lift == lifted_) return;
+    lifted_ = lift;
+    SetDrawnLifted(sceneObject(), lift);
+}
+
 void SelectableContent::Select(bool triggerCallback) {
     if (isSelected_) return;
     isSelected_ = true;
+    UpdateLift();
     if (triggerCallback) OnTouch();
     onSelectChange.Invoke(true);
     RunSelectCallbacks(true);
@@ -67,6 +84,7 @@ void SelectableContent::Select(bool triggerCallback) {
 void SelectableContent::Deselect(bool triggerLeave) {
     if (!isSelected_) return;
     isSelected_ = false;
+    UpdateLift();
     if (triggerLeave) OnTouchLeave(InputManager::IsObjectMainSelect(&sceneObject()));
     onSelectChange.Invoke(false);
     RunSelectCallbacks(false);

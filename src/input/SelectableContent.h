@@ -11,6 +11,9 @@
 //     select callbacks with false);
 //   - otherwise OnTouchDrag(delta in world units) when the finger moved, or OnTouchStill().
 // Select callbacks run in ascending priority; the first that answers true stops the rest.
+//
+// Things that follow the finger (DrawsLiftedWhileSelected) are drawn lifted while selected: in
+// front of everything on the floor, so what is carried over a character is seen over it.
 
 #include <functional>
 #include <vector>
@@ -35,6 +38,8 @@ public:
     void Created() override;
     // The selection loop.
     void AfterUpdate() override;
+    void Enabled() override;
+    void Disabled() override;
 
     bool isSelected() const { return isSelected_; }
     // The object's own collider, or null.
@@ -65,15 +70,19 @@ public:
     // `delta`: the finger's movement since the last drag step, in world units.
     virtual void OnTouchDrag(Platform::Vec2 /*delta*/) {}
     virtual void OnTouchStill() {}
+    // Whether the object is drawn lifted while selected: true for things that follow the finger.
+    virtual bool DrawsLiftedWhileSelected() const { return false; }
 
 protected:
     Platform::SceneObject* cachedSceneObject = nullptr;
 
 private:
     void RunSelectCallbacks(bool selected);
+    void UpdateLift();
 
     Platform::Handle<Platform::Collider2D> collider_;
     bool isSelected_ = false;
+    bool lifted_ = false;
     Platform::Vec3 lastWorldPosition_{0.0f};
     struct Entry {
         int priority;

@@ -35,6 +35,8 @@ public:
     void Created() override;
     void OnTouch() override;
     void OnTouchDrag(Platform::Vec2 delta) override;
+    // It follows the finger: drawn in front of everything on the floor while held.
+    bool DrawsLiftedWhileSelected() const override { return true; }
 
 protected:
     // The readiness callback: picks up on select, lets go on deselect.

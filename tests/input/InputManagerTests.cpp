@@ -1,5 +1,6 @@
 // The input manager: tracked touch, hit search, touch dispatch, locking and the queries.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "input/InputManager.h"
 #include "input/InputMarkers.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Zelvo::Platform;
 using namespace Zelvo::Core;
@@ -146,6 +148,87 @@ TEST_F(ManagerTest, HitSearchPriorityZAndY) {
         tw.world.DestroyImmediate(a);
         tw.world.DestroyImmediate(b);
         tw.Step();
+        Events();
+    }
+}
+
+// What a touch picks is what is drawn on top under the finger; the priority marker decides
+// between things drawn as one unit (an item held inside a character's sorting group) and for
+// colliders with nothing drawn.
+TEST_F(ManagerTest, TheTouchPicksWhatIsDrawnOnTop) {
+    SortingLayers::Of(w.world).Set({"Default", "Props", "Characters"});
+    // A 2 x 2 drawn rectangle (tiled to its size) on `o`, or on a child of it.
+    auto draw = [&](SceneObject& o, const char* layer, int order, Vec2 size = {2, 2}) -> SceneObject& {
+        auto* r = o.AddComponent<SpriteRenderer>();
+        r->sprite = Sprite::Placeholder("test", "box");
+        r->drawMode = ESpriteDrawMode::Tiled;
+        r->size = size;
+        r->sortingLayerName = layer;
+        r->sortingOrder = order;
+        return o;
+    };
+    // A character: its parts in a sorting group on the Characters layer.
+    auto character = [&](const std::string& name, Vec3 at) -> SceneObject& {
+        SceneObject& c = Box(name, at);
+        SceneObject& root = w.Create("Root", &c.transform());
+        root.transform().setLocalPosition(Vec3(0.0f));
+        root.AddComponent<SortingGroup>()->sortingLayerName = "Characters";
+        draw(w.Create("Body", &root.transform()), "Characters", 3);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* winner;
+    };
+    const Case cases[] = {
+        {"a marked crate drawn behind a character",
+         [&] { draw(Box("Crate", {0, 0, 0}), "Default", 2).AddComponent<InputPriorityTarget>(); character("Pig", {0, 0.8f, 0}); },
+         "Pig"},
+        {"the same, the character hit first",
+         [&] { character("Pig", {0, 0.8f, 0}); draw(Box("Crate", {0, 0, 0}), "Default", 2).AddComponent<InputPriorityTarget>(); },
+         "Pig"},
+        {"an apple drawn over a bird's face",
+         [&] { character("Bird1", {0, -0.5f, 0}); draw(Box("Apple", {0, 0.5f, 0}), "Characters", 5); }, "Apple"},
+        {"a crate drawn over a lifted toy",
+         [&] { draw(Box("Toy", {0, 0, 1}), "Default", 0); draw(Box("Crate", {0, 0.5f, 0}), "Default", 2); }, "Crate"},
+        {"an item held in a hand drawn in front of it: the marker takes it",
+         [&] {
+             SceneObject& c = character("Wolf", {0, -0.5f, 0});
+             SceneObject& hand = w.Create("Hand", &w.Object("Wolf/Root").transform());
+             draw(hand, "Characters", 8);
+             SceneObject& cup = Box("Cup", {0, 0, 1}, {1, 1});
+             cup.transform().SetParent(&hand.transform(), true);
+             draw(cup, "Characters", 5, {1, 1}).AddComponent<InputPriorityTarget>();
+             (void)c;
+         },
+         "Cup"},
+        {"unmarked, the hand drawn in front of the item wins",
+         [&] {
+             character("Wolf", {0, -0.5f, 0});
+             SceneObject& hand = w.Create("Hand", &w.Object("Wolf/Root").transform());
+             draw(hand, "Characters", 8);
+             SceneObject& cup = Box("Cup", {0, 0, 1}, {1, 1});
+             cup.transform().SetParent(&hand.transform(), true);
+             draw(cup, "Characters", 5, {1, 1});
+         },
+         "Wolf"},
+        {"a marked collider with nothing drawn still wins",
+         [&] { draw(Box("Sign", {0, -0.5f, 0}), "Characters", 9); Box("Area", {0, 0, 0}).AddComponent<InputPriorityTarget>(); },
+         "Area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        in.FingerDown(0, Px(0, 0.2f));
+        w.Step();
+        ASSERT_NE(Main(), nullptr);
+        EXPECT_EQ(Main()->name, c.winner);
+        in.FingerUp(0, Px(0, 0.2f));
+        w.Step();
+        for (auto* root : w.world.ActiveScene().GetRootObjects())
+            if (root->name != "Camera" && root->name != "Input") w.world.DestroyImmediate(*root);
+        w.Step();
         Events();
     }
 }

@@ -21,6 +21,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/TouchScript.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DrawOrder.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Zelvo::Platform;
 using Zelvo::Core::InputManager;
@@ -197,5 +199,57 @@ TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
     w.Step(2);
     EXPECT_TRUE(cup->IsHeld()) << "the pig holds the cup";
     EXPECT_TRUE(pig.IsDrinking());
+    ExpectNoProblems();
+}
+
+// A hat carried over a character is drawn in front of the character's head (the child must see
+// it at the target), and it is what a touch there would pick.
+TEST_F(Street, AHatCarriedOverACharacterIsDrawnInFrontOfItsHead) {
+    SceneObject& hat = *w.world.Find("Street/ClothesRack/Items/TopHat");
+    Character& bird = CharacterNamed("Bird2");
+    PlayTouchScript(w.world, kScripts / "hat_over_bird2.json");
+    w.StepSeconds(1.5f);
+    ASSERT_TRUE(hat.GetComponent<SelectableContent>()->isSelected()) << "still held";
+    const SpriteRenderer& hatDrawn = *hat.GetComponent<SpriteRenderer>();
+    const SpriteRenderer& head = *bird.GetNode(Zelvo::Game::ECharacterNode::Head).sceneObject().GetComponentInChildren<SpriteRenderer>();
+    ASSERT_TRUE(ExtensionMethods::Intersects2D(hatDrawn.bounds(), head.bounds())) << "held over the head";
+    for (const SpriteRenderer* part : bird.sceneObject().GetComponentsInChildren<SpriteRenderer>())
+        EXPECT_GT(CompareDrawKeys(DrawKeyOf(hatDrawn), DrawKeyOf(*part)), 0) << part->sceneObject().Path();
+
+    Input().FingerUp(0);
+    w.StepSeconds(1.5f);
+    EXPECT_FALSE(IsDrawnLifted(hat)) << "back on its hook it sorts as before";
+    EXPECT_LT(CompareDrawKeys(DrawKeyOf(hatDrawn), DrawKeyOf(head)), 0);
+    ExpectNoProblems();
+}
+
+// A character that stands behind the toy crate, with toys lying at its feet, is drawn in front of
+// the crate's box, so a touch on it picks it up, not the crate.
+TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
+    Character& pig = CharacterNamed("Pig");
+    const Bounds box = w.world.Find("Street/ToyCrate")->GetComponent<Collider2D>()->bounds();
+    Carry(pig.GetCenter(), Vec3(box.center.x, box.Min().y + 0.9f, 0.0f));
+    w.StepSeconds(1.5f);
+    ASSERT_TRUE(pig.isGrounded());
+    ASSERT_TRUE(ExtensionMethods::Contains2D(box, pig.GetCenter())) << "the pig stands behind the crate's box";
+    // Two toys from the crate put down in front of its feet.
+    for (float dx : {-0.3f, 0.3f}) {
+        Input().FingerDown(0, Px(box.center));
+        w.Step();
+        ASSERT_NE(InputManager::GetMainSelectObject(), nullptr);
+        const Vec3 from = InputManager::GetMainSelectObject()->transform().position();
+        DragTo(from, At(pig.sceneObject()) + Vec3(dx, -0.2f, 0), 20);
+        Input().FingerUp(0);
+        w.StepSeconds(1.0f);
+    }
+
+    const Vec3 top(pig.GetCenter().x, pig.GetCollider()->bounds().Max().y - 0.2f, 0.0f);
+    for (const Vec3& at : {pig.GetCenter(), top}) {
+        Input().FingerDown(0, Px(at));
+        w.Step();
+        EXPECT_EQ(InputManager::GetMainSelectObject(), &pig.sceneObject());
+        Input().FingerUp(0);
+        w.StepSeconds(1.0f);
+    }
     ExpectNoProblems();
 }

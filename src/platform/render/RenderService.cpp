@@ -13,6 +13,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
+#include "platform/render/DrawOrder.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
@@ -21,30 +22,11 @@ namespace Zelvo::Platform {
 
 namespace {
 
-constexpr int kMaxSortLevels = 4;     // up to three nested sorting groups, then the renderer
 constexpr int kMaxTilesPerSprite = 65536;
 constexpr float kDesignHeight = 1536.0f;
 // Draw sources' batches sort after every renderer of equal layer, order and depth.
 constexpr uint64_t kSourceSequence = uint64_t{1} << 62;
 constexpr int kSoftDotPixels = 64;
-
-struct Level {
-    int layer = 0;
-    int order = 0;
-    float depth = 0.0f;
-    uint64_t sequence = 0;
-};
-
-// Layer, then order, then depth (farther first), then the order of enabling.
-bool LevelBefore(const Level& a, const Level& b, bool& equal) {
-    equal = false;
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.depth != b.depth) return a.depth > b.depth;
-    if (a.sequence != b.sequence) return a.sequence < b.sequence;
-    equal = true;
-    return false;
-}
 
 SDL_Color ToSdl(const Color& c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -91,8 +73,7 @@ struct RenderService::View {
 };
 
 struct RenderService::Item {
-    Level levels[kMaxSortLevels];
-    int count = 0;
+    DrawKey key;
     SpriteRenderer* sprite = nullptr;
     TextLabel* text = nullptr;
     int batch = -1;  // a draw source's batch in draws_
@@ -131,13 +112,7 @@ void PushQuad(std::vector<SDL_Vertex>& out, const Affine& m, const RenderService
 
 namespace {
 bool ItemBefore(const RenderService::Item& a, const RenderService::Item& b) {
-    const int n = std::min(a.count, b.count);
-    for (int i = 0; i < n; ++i) {
-        bool equal = false;
-        const bool before = LevelBefore(a.levels[i], b.levels[i], equal);
-        if (!equal) return before;
-    }
-    return a.count < b.count;
+    return CompareDrawKeys(a.key, b.key) < 0;
 }
 }  // namespace
 
@@ -565,22 +540,8 @@ void RenderService::DrawFrame() {
 
     // What to draw, in sorting order.
     RenderRegistry& reg = RenderRegistry::Of(world_);
-    const SortingLayers& layers = SortingLayers::Of(world_);
     items_.clear();
     bool anyMasked = false;
-    std::vector<SortingGroup*> groups;
-    // The levels of the sorting groups above `object`, outermost first.
-    auto addGroupLevels = [&](Item& item, const SceneObject* object) {
-        groups.clear();
-        for (const SceneObject* o = object; o; o = o->parent())
-            if (auto* g = o->GetComponent<SortingGroup>(); g && g->isActiveAndEnabled()) groups.push_back(g);
-        const int keep = std::min<int>(static_cast<int>(groups.size()), kMaxSortLevels - 1);
-        for (int i = 0; i < keep; ++i) {
-            const SortingGroup* g = groups[groups.size() - 1 - i];
-            item.levels[item.count++] = Level{layers.ValueOf(g->sortingLayerName), g->sortingOrder,
-                                              g->transform().position().z, g->drawSequence()};
-        }
-    };
     for (SortedRenderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled()) continue;
         Item item;
@@ -594,9 +555,7 @@ void RenderService::DrawFrame() {
         } else {
             continue;
         }
-        addGroupLevels(item, &r->sceneObject());
-        item.levels[item.count++] =
-            Level{layers.ValueOf(r->sortingLayerName), r->sortingOrder, r->transform().position().z, r->drawSequence()};
+        item.key = DrawKeyOf(*r);
         if (item.mask != ESpriteMaskInteraction::None) anyMasked = true;
         items_.push_back(item);
     }
@@ -607,8 +566,7 @@ void RenderService::DrawFrame() {
         if (b.count == 0) continue;
         Item item;
         item.batch = static_cast<int>(i);
-        addGroupLevels(item, b.object);
-        item.levels[item.count++] = Level{layers.ValueOf(b.sortingLayer), b.sortingOrder, b.depth, kSourceSequence + i};
+        item.key = DrawKeyOf(world_, b, kSourceSequence + i);
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), ItemBefore);

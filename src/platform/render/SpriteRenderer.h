@@ -2,7 +2,7 @@
 // What the renderer draws: sprite renderers, sprite masks, sorting groups, sprite resolvers and
 // skinned sprites.
 //
-// Draw order: sorting layer (in the order content/settings/sorting_layers.json lists them), then
+// Draw order (DrawOrder.h): sorting layer (in the order content/settings/sorting_layers.json lists them), then
 // order in layer, then depth: the camera looks along +z, so of two things with the same layer and
 // order the one with the greater z is farther away and drawn first. A sorting group makes
 // everything below it one unit that sorts at the group's layer, order and depth; inside the unit
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/animation/SpriteAnimationTarget.h"
@@ -166,6 +167,8 @@ struct RenderRegistry {
     static RenderRegistry& Of(World& world);
     std::vector<SortedRenderer*> renderers;
     std::vector<Handle<SpriteMask>> masks;
+    // Objects drawn lifted (DrawOrder.h), each with the sequence it was lifted at.
+    std::vector<std::pair<Handle<SceneObject>, uint64_t>> lifted;
     uint64_t nextSequence = 1;
     void Add(SortedRenderer& r);
     void Remove(SortedRenderer& r);

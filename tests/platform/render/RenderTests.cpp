@@ -13,6 +13,7 @@
 #include "TestWorld.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/DrawOrder.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLabel.h"
@@ -222,6 +223,46 @@ TEST_P(Frame, ASortingGroupSortsItsChildrenAsOneUnit) {
     EXPECT_EQ(At(Draw(), 0, 0), kRed);
     green.sortingOrder = 0;
     EXPECT_EQ(At(Draw(), 0, 0), kGreen);
+}
+
+// A lifted object is drawn, with everything below it, in front of all that is not lifted (in the
+// "Lifted" layer, or in front of every layer when the list has none); inside the lift its own
+// renderers keep their order; set back, it sorts as before.
+TEST_P(Frame, ALiftedObjectIsDrawnInFrontOfEverythingNotLifted) {
+    for (bool namedLayer : {false, true}) {
+        SCOPED_TRACE(namedLayer ? "a Lifted layer" : "no Lifted layer");
+        ClearScene();
+        SortingLayers::Of(w.world).Set(namedLayer ? std::vector<std::string>{"Back", "Default", "Front", "Lifted", "Top"}
+                                                  : std::vector<std::string>{"Back", "Default", "Front"});
+        auto& red = Add("red");
+        red.sortingLayerName = "Front";
+        red.sortingOrder = 50;
+        SceneObject& carried = w.Create("Carried");
+        carried.transform().setPosition(Vec3(0, 0, 3));  // farther, too
+        auto& blue = Add("blue", Vec3(0.0f), &carried.transform());
+        blue.sortingLayerName = "Back";
+        auto& green = Add("white", Vec3(0.5f, 0, 0), &carried.transform());
+        green.color = Color(0, 1, 0, 1);
+        green.sortingLayerName = "Back";
+        green.sortingOrder = -1;  // behind the blue one inside the lift
+        EXPECT_EQ(At(Draw(), 0, 0), kRed);
+
+        SetDrawnLifted(carried, true);
+        EXPECT_TRUE(IsDrawnLifted(blue.sceneObject()));
+        Image lifted = Draw();
+        EXPECT_EQ(At(lifted, 0, 0), kBlue);
+        EXPECT_EQ(At(lifted, 0.45f, 0), kBlue) << "inside the lift the order stays";
+        EXPECT_EQ(At(lifted, 0.8f, 0), kGreen);
+        if (namedLayer) {
+            red.sortingLayerName = "Top";
+            EXPECT_EQ(At(Draw(), 0, 0), kRed) << "layers after Lifted stay in front";
+            red.sortingLayerName = "Front";
+        }
+
+        SetDrawnLifted(carried, false);
+        EXPECT_FALSE(IsDrawnLifted(blue.sceneObject()));
+        EXPECT_EQ(At(Draw(), 0, 0), kRed);
+    }
 }
 
 TEST_P(Frame, AMaskedSpriteIsCutAtTheMasksEdge) {
