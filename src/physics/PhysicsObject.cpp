@@ -91,6 +91,12 @@ void SetBodyPosition(PhysicsObject& o, Vec2 p) {
 }
 }  // namespace
 
+bool PhysicsObject::IsCarried() const {
+    for (const Transform* p = transform().parent(); p; p = p->parent())
+        if (p->sceneObject().GetComponent<PhysicsObject>()) return true;
+    return false;
+}
+
 bool PhysicsObject::isFalling() const {
     const Rigidbody2D* b = rigidbody_.Get();
     return b && b->bodyType() == RigidbodyType2D::Dynamic && height != 0.0f;
@@ -186,7 +192,7 @@ void PhysicsObject::PhysicsStep() {
     if (isSleeping) {
         const Vec2 body = BodyPosition(*this);
         if (updateWhileSleeping) fallingOntoPosition.x = body.x;
-        else if (std::fabs(body.x - fallingOntoPosition.x) > kReplaceDistance && room) PlaceObject(*room);
+        else if (std::fabs(body.x - fallingOntoPosition.x) > kReplaceDistance && room && !IsCarried()) PlaceObject(*room);
 
         PhysicsObject* beneath = fallingOntoObject.Get();
         if (!beneath || beneath->isSleeping || transform().parent() == &beneath->transform()) return;

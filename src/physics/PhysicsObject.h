@@ -74,6 +74,9 @@ public:
     bool isFalling() const;
     bool isFallingOntoGround() const { return !fallingOntoCollider; }
     bool isRemoteControlled() const { return static_cast<bool>(controller); }
+    // Inside another physics object's hierarchy (an item in a character's hand): it moves with that
+    // one, asleep, and is not placed in the room again however far it is carried.
+    bool IsCarried() const;
     // Characters answer true (props that leave characters alone ask this).
     virtual bool IsCharacter() const { return false; }
 

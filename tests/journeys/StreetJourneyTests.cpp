@@ -253,3 +253,48 @@ TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
     }
     ExpectNoProblems();
 }
+
+// A teddy given to a character sits in its hand and stays there while the character is carried
+// about, let go in the air, falls and dances.
+TEST_F(Street, ATeddyInACharactersHandFollowsTheHand) {
+    SceneObject& teddy = *w.world.Find("Street/Teddy");
+    Character& wolf = CharacterNamed("Wolf");
+    Carry(At(teddy) + Vec3(0, 0.3f, 0), wolf.GetCenter(), 40);
+    w.StepSeconds(1.0f);
+    ASSERT_TRUE(teddy.GetComponent<ItemHoldable>()->IsHeld());
+    Transform* hand = teddy.transform().parent();
+    ASSERT_NE(hand, nullptr);
+    const Vec3 offset = At(teddy) - hand->position();
+    EXPECT_LT(glm::length(Vec2(offset)), 0.4f) << "where its hold settings put it, not half a unit away";
+    auto away = [&] { return glm::distance(Vec2(At(teddy) - hand->position()), Vec2(offset)); };
+
+    // Taken by the head, up in a few frames, let go: the wolf falls back to the floor.
+    const Vec3 from(wolf.GetCenter().x, wolf.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
+    const Vec3 to = from + Vec3(-1.0f, 1.5f, 0);
+    Input().FingerDown(0, Px(from));
+    w.Step();
+    float worst = 0.0f;
+    for (int i = 1; i <= 6; ++i) {
+        Input().FingerMove(0, Px(from + (to - from) * (i / 6.0f)));
+        w.Step();
+        worst = std::max(worst, away());
+    }
+    ASSERT_EQ(InputManager::GetMainSelectObject(), &wolf.sceneObject());
+    Input().FingerUp(0, Px(to));
+    for (int i = 0; i < 120; ++i) {
+        w.Step();
+        worst = std::max(worst, away());
+    }
+
+    ASSERT_TRUE(wolf.isGrounded());
+    const Vec3 local = teddy.transform().localPosition();
+    wolf.PlayAnimation(ECharacterAnimation::Dance_5);
+    for (int i = 0; i < 120; ++i) {
+        w.Step();
+        const Vec3 l = teddy.transform().localPosition();
+        worst = std::max(worst, glm::distance(Vec2(l), Vec2(local)));
+    }
+    EXPECT_TRUE(teddy.GetComponent<ItemHoldable>()->IsHeld());
+    EXPECT_LT(worst, 0.02f) << "the teddy stays where it sits in the hand";
+    ExpectNoProblems();
+}
