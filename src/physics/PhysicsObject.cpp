@@ -78,10 +78,10 @@ Routine PhysicsObject::Initialize(bool ignoreStartFrozen) {
 // ---- Body helpers
 
 namespace {
-Vec2 BodyPosition(const PhysicsObject& o) {
-    if (Rigidbody2D* b = o.rigidbody()) return b->position();
-    return Vec2(o.transform().position());
-}
+// The transform is where the object is: the engine's body follows it at the next sync, and a move
+// made to the transform since (a tween, a parent) must not be undone by writing the body's older
+// place back.
+Vec2 BodyPosition(const PhysicsObject& o) { return Vec2(o.transform().position()); }
 void SetBodyPosition(PhysicsObject& o, Vec2 p) {
     if (Rigidbody2D* b = o.rigidbody()) b->setPosition(p);
     else {

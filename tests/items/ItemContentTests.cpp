@@ -196,6 +196,11 @@ TEST(ItemContent, ACupTheJugPoursIntoBecomesADrinkAndTheJugIsLetGo) {
     c.w.StepSeconds(0.8f);
     EXPECT_TRUE(c.w.Get<ParticleSystem>("Jug/Pour").isPlaying());
     EXPECT_GT(c.w.Object("Jug").transform().eulerAngles().z, 10.0f) << "tipped towards the cup on its left";
+    // It pours where its move put it, at the cup's right edge.
+    const Bounds fill = c.w.Get<CupFillerTrigger>("Cup/FillArea").collider->bounds();
+    const FluidContainer& fluid = c.w.Get<FluidContainer>("Jug");
+    const Vec3 edge(fill.center.x + fill.extents.x + fluid.moveToEdgeOffset.x, fill.center.y + fluid.moveToEdgeOffset.y, 0);
+    EXPECT_LT(glm::distance(Vec2(c.w.Object("Jug").transform().position()), Vec2(edge)), 0.01f);
 
     c.w.StepSeconds(2.0f);
     EXPECT_TRUE(cup.triggersDrink) << "the filled cup is a drink";

@@ -13,6 +13,7 @@
 #include "input/InputManager.h"
 #include "input/SelectableContent.h"
 #include "items/FoodItem.h"
+#include "items/Fluids.h"
 #include "items/ItemClothing.h"
 #include "items/ItemHoldable.h"
 #include "physics/PhysicsObject.h"
@@ -188,7 +189,14 @@ TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
     Input().FingerDown(0, Px(jugFrom));
     w.Step();
     DragTo(jugFrom, At(*cupObject) + Vec3(0.4f, 0.4f, 0), 30);
-    w.StepSeconds(4.0f);
+    w.StepSeconds(1.0f);
+    // It pours at the cup's rim, where its move put it.
+    ASSERT_TRUE(jug.GetComponent<Zelvo::Game::FluidContainer>()->isBusy());
+    const Bounds fill = cupObject->transform().Find("FillArea")->sceneObject().GetComponent<Collider2D>()->bounds();
+    const Vec2 offset = jug.GetComponent<Zelvo::Game::FluidContainer>()->moveToEdgeOffset;
+    const Vec2 edge(fill.center.x + (At(jug).x > fill.center.x ? 1 : -1) * (fill.extents.x + offset.x), fill.center.y + offset.y);
+    EXPECT_LT(glm::distance(Vec2(At(jug)), edge), 0.01f);
+    w.StepSeconds(3.0f);
     Input().FingerUp(0);
     w.Step();
     EXPECT_TRUE(cup->triggersDrink) << "the filled cup is a drink";
