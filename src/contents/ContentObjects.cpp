@@ -156,7 +156,17 @@ void ContentCloner::OnTouchDown() {
 void ContentCloner::Reduce() {
     if (maxClones > 0) --maxClones;
     if (maxClones == 0) {
-        if (destroyGoOnEmpty) world().Destroy(sceneObject());
+        if (destroyGoOnEmpty) {
+            // A clone kept under the cloner (without parentToRoot) that the finger holds leaves
+            // first, taking the cloner's place, so it is not destroyed with it.
+            if (SceneObject* held = InputManager::GetMainSelectObject(); held && held != &sceneObject())
+                for (const SceneObject* p = held->parent(); p; p = p->parent())
+                    if (p == &sceneObject()) {
+                        held->transform().SetParent(transform().parent(), true);
+                        break;
+                    }
+            world().Destroy(sceneObject());
+        }
         else world().Destroy(*this);
     }
     // The visible stock tells how many clones are left; an unlimited cloner keeps all of it.

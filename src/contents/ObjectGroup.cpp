@@ -248,12 +248,16 @@ void ObjectGroupRefill::Perform(const ObjectGroupItem* keep) {
     std::vector<Handle<ObjectGroupItem>> listed;
     listed.swap(items_);
     std::vector<Handle<ObjectGroupItem>> kept;
+    // Whatever the finger holds stays in it (the item a touch took while the last one was pushed
+    // out, for one).
+    const bool fingerDown = InputManager::TouchDown() || InputManager::TouchHold();
+    const SceneObject* inFinger = fingerDown ? InputManager::GetMainSelectObject() : nullptr;
     for (const auto& h : listed) {
         ObjectGroupItem* item = h.Get();
         if (!item) continue;
         SceneObject& go = item->sceneObject();
         const bool inUse = onlyFreeItems && go.activeSelf() && go.transform().parent() != root;
-        if (inUse || item == keep) kept.push_back(h);
+        if (inUse || item == keep || &go == inFinger) kept.push_back(h);
         else item->ReturnToGroup();
     }
     // Items handed out while returning (none in practice) stay listed after the kept ones.

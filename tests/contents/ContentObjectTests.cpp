@@ -74,6 +74,26 @@ TEST_F(ContentObjectTest, ALimitedClonerHidesItsStockAndGoesWhenEmpty) {
     }
 }
 
+// A cloner that keeps its clones under itself and goes with its scene object when empty: the
+// last clone, in the finger, survives it.
+TEST_F(ContentObjectTest, TheLastCloneInTheFingerOutlivesAClonerThatDestroysItself) {
+    w.Load(R"({"name": "Shelf", "children": [{"name": "Dispenser", "components": [
+        {"type": "BoxCollider2D", "size": [2, 2]},
+        {"type": "ContentCloner", "maxClones": 1, "destroyGoOnEmpty": true, "parentToRoot": false, "sourceObject": {"ref": "cup"}}],
+      "children": [{"name": "Cup", "id": "cup", "components": [{"type": "BoxCollider2D"}]}]}]})");
+    w.Step();
+    Tap(0.25f, 0.5f, false);
+    w.Step();
+    EXPECT_EQ(w.world.Find("Shelf/Dispenser"), nullptr) << "the cloner is gone";
+    SceneObject* held = Held();
+    ASSERT_NE(held, nullptr) << "the clone in the finger is not";
+    EXPECT_EQ(held->name, "Cup");
+    EXPECT_TRUE(held->activeInHierarchy());
+    EXPECT_EQ(held->transform().parent(), &w.Object("Shelf").transform()) << "it took the cloner's place";
+    EXPECT_LT(glm::distance(held->transform().position(), Vec3(0.25f, 0.5f, 0)), 1e-3f);
+    Release(0.25f, 0.5f);
+}
+
 TEST_F(ContentObjectTest, AClonerOfTwoSourcesDrawsEachOnceBeforeRepeating) {
     w.Load(R"({"name": "Dispenser", "components": [
         {"type": "BoxCollider2D", "size": [2, 2]},

@@ -116,6 +116,20 @@ TEST_F(ObjectGroupTest, AGroupThatRefillsItselfDoesNotTakeBackTheItemInTheFinger
     EXPECT_EQ(&group.refill()->Items()[0]->sceneObject(), &w.Object("Place/C"));
 }
 
+// The last item pushed out empties a group that refills itself; the refill sends loose items
+// home, but not the one the finger took in that touch.
+TEST_F(ObjectGroupTest, AutoSpawnLastWithASelfRefillKeepsTheItemInTheFinger) {
+    w.Load(Crate(R"("autoSpawnLast": true, "refillSource": "Self",)", "", R"({"type": "ObjectGroupRefill"},)"));
+    w.Step();
+    Tap(1, 0);              // B: left loose under the root
+    Tap(-1, 0, false);      // A, and C pushed out with it: the group is empty and refills
+    EXPECT_EQ(Held(), &w.Object("Place/A"));
+    EXPECT_TRUE(On("Place/A")) << "still in the finger";
+    EXPECT_FALSE(On("Place/Crate/FA"));
+    EXPECT_TRUE(On("Place/Crate/FB")) << "the loose one went home";
+    Release(-1, 0);
+}
+
 TEST_F(ObjectGroupTest, RefillReturnsFreeAndSwitchedOffItemsAndKeepsThoseInUse) {
     w.Load(Crate(R"("refillSource": "Root",)", R"({"type": "ObjectGroupRefill", "fillOnDisable": false})"));
     w.Step();
