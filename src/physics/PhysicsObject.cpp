@@ -71,6 +71,17 @@ Routine PhysicsObject::Initialize(bool ignoreStartFrozen) {
         if (found && PhysicsRoom::Active()) break;
     }
     PlaceObject(*PhysicsRoom::Active());
+    // The object it rests on may be placed later (listed after it): its ground point comes from
+    // that object's, so it is placed again once the one beneath has been (a frame per storey; a
+    // bound in case the one beneath never finishes, switched off half-way).
+    bool waited = false;
+    for (int frames = 0; frames < kMaxPlacementWait; ++frames) {
+        PhysicsObject* beneath = fallingOntoObject.Get();
+        if (!beneath || !beneath->isInitializing) break;
+        waited = true;
+        co_await NextFrame();
+    }
+    if (waited && PhysicsRoom::Active()) PlaceObject(*PhysicsRoom::Active());
     if (!startFrozen) SetDepth();
     isInitializing = false;
 }

@@ -41,6 +41,8 @@ public:
     static constexpr float kReplaceDistance = 0.25f;
     // A collider whose top is more than this above the object's own top is not landed on.
     static constexpr float kMaxStepUp = 0.25f;
+    // At most this many frames an object waits at start for the object it rests on to be placed.
+    static constexpr int kMaxPlacementWait = 60;
 
     bool startFrozen = true;           // sleep and freeze while initialising
     bool stackable = false;            // others may land on this one

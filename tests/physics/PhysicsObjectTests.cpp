@@ -102,6 +102,26 @@ TEST_F(PhysicsObjectTest, AStackWakesWhenTheObjectBeneathIsTakenAndFallsToTheNex
     EXPECT_TRUE(topLandedOnObject);
 }
 
+// A stack stands the same whatever order its objects are listed in: listed top first, each still
+// rests on the one below, and taking the middle away lets the top fall onto the bottom.
+TEST_F(PhysicsObjectTest, AStackDoesNotDependOnTheOrderItsObjectsAreListedIn) {
+    w.Load(SceneJson({Room(), Box("Top", 0, 2.5f, R"(, "stackable": true)"), Box("Middle", 0, 1.5f, R"(, "stackable": true)"),
+                      Box("Bottom", 0, 0.5f, R"(, "stackable": true)")}));
+    w.Step(4);
+    PhysicsObject &bottom = Obj("Bottom"), &middle = Obj("Middle"), &top = Obj("Top");
+    EXPECT_EQ(middle.fallingOntoObject.Get(), &bottom);
+    EXPECT_EQ(top.fallingOntoObject.Get(), &middle);
+    EXPECT_NEAR(top.fallingOntoPosition.y, 0.5f, 1e-4) << "the ground of a stack is its base's floor point";
+    EXPECT_NEAR(top.height, 0.0f, 1e-4) << "resting on the middle";
+    EXPECT_NEAR(Body("Top").y, 2.5f, 1e-4);
+
+    Pick(middle, Vec2(4, 0));
+    w.StepSeconds(1.0f);
+    EXPECT_TRUE(top.isSleeping);
+    EXPECT_EQ(top.fallingOntoObject.Get(), &bottom);
+    EXPECT_NEAR(Body("Top").y, 1.5f, 1e-4) << "on the bottom, inside the band";
+}
+
 TEST_F(PhysicsObjectTest, ACollidersTopMoreThanAQuarterAboveTheObjectsTopIsNotLandedOn) {
     struct Case {
         float shelfTop;
