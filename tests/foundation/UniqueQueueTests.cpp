@@ -5,6 +5,7 @@
 #include <set>
 
 #include "TestWorld.h"
+#include "foundation/PlatformQueues.h"
 #include "foundation/UniqueQueue.h"
 #include "platform/store/Store.h"
 
@@ -39,6 +40,10 @@ public:
     QueueBool chance;
     QueueColor colours;
     QueueTransform spots;
+    QueueRigidbody2D bodies;
+    QueueParticleSystem effects;
+    QueueCollider2D areas;
+    QueueSprite pictures;
     void Describe(Fields& f) override {
         Behaviour::Describe(f);
         f("numbers", numbers);
@@ -46,6 +51,10 @@ public:
         f("chance", chance);
         f("colours", colours);
         f("spots", spots);
+        f("bodies", bodies);
+        f("effects", effects);
+        f("areas", areas);
+        f("pictures", pictures);
     }
 };
 
@@ -291,4 +300,41 @@ TEST_F(QueueTest, QueuesComeFromContentAndFollowAClonedTemplate) {
     cloned.spots.RecycleAndDeactivate(spot);
     EXPECT_FALSE(spot->sceneObject().activeSelf());
     EXPECT_EQ(cloned.spots.GetQueueSize(), 1);
+}
+
+// The queues of the platform's kinds load from content like the others, follow a cloned
+// template, and the component queues switch their objects on when drawn.
+TEST_F(QueueTest, QueuesOfBodiesEffectsCollidersAndSprites) {
+    TestWorld w;
+    w.Load(R"({"name": "Holder", "components": [{"type": "QueueHolder",
+                 "bodies": {"data": [{"ref": "body"}]},
+                 "effects": {"data": [{"ref": "fx"}]},
+                 "areas": {"data": [{"ref": "box"}, {"ref": "ring"}]},
+                 "pictures": {"data": ["demo/sun", "demo/tree"]}}],
+               "children": [
+                 {"name": "Ball", "active": false, "components": [{"type": "Rigidbody2D", "id": "body"},
+                   {"type": "BoxCollider2D", "id": "box"}, {"type": "CircleCollider2D", "id": "ring"}]},
+                 {"name": "Sparks", "active": false, "components": [{"type": "ParticleSystem", "id": "fx"}]}]})");
+    auto& holder = w.Get<QueueHolder>("Holder");
+    ASSERT_EQ(holder.pictures.DataCount(), 2);
+    EXPECT_EQ(holder.pictures.Data()[1]->name(), "demo/tree");
+    std::set<std::string> drawn;
+    for (int i = 0; i < 2; ++i) drawn.insert(holder.pictures.Fetch()->name());
+    EXPECT_EQ(drawn, (std::set<std::string>{"demo/sun", "demo/tree"}));
+    EXPECT_EQ(holder.areas.Data()[1].Get(), w.Object("Holder/Ball").GetComponent<CircleCollider2D>());
+
+    auto& copy = w.world.Instantiate(w.Object("Holder"));
+    auto& cloned = *copy.GetComponent<QueueHolder>();
+    SceneObject& ball = copy.transform().GetChild(0)->sceneObject();
+    EXPECT_EQ(cloned.areas.Data()[0].Get(), ball.GetComponent<BoxCollider2D>()) << "remapped into the copy";
+    auto body = cloned.bodies.FetchAndActivate();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(&body->sceneObject(), &ball);
+    EXPECT_TRUE(ball.activeSelf());
+    auto fx = cloned.effects.FetchAndActivate();
+    ASSERT_TRUE(fx);
+    EXPECT_TRUE(fx->sceneObject().activeSelf());
+    cloned.effects.RecycleAndDeactivate(fx);
+    EXPECT_FALSE(fx->sceneObject().activeSelf());
+    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }
