@@ -158,7 +158,8 @@ void FieldCodec<SpriteRef>::Load(const Json& j, SpriteRef& v, LoadContext& c) {
     if (slash == std::string::npos || slash == 0 || slash + 1 == name.size() ||
         name.find('/', slash + 1) != std::string::npos || name.find("..") != std::string::npos)
         c.Fail("a sprite is named \"category/label\", not \"" + name + "\"");
-    v.sprite = SpriteLibrary::Current().Get(name.substr(0, slash), name.substr(slash + 1));
+    const std::string askedBy = c.File() + (c.Pointer().empty() ? std::string() : " at " + c.Pointer());
+    v.sprite = SpriteLibrary::Current().Get(name.substr(0, slash), name.substr(slash + 1), askedBy);
 }
 
 Json FieldCodec<SpriteRef>::Save(const SpriteRef& v) {
@@ -199,10 +200,13 @@ SpritePtr SpriteLibrary::Find(const std::string& category, const std::string& la
     return s;
 }
 
-SpritePtr SpriteLibrary::Get(const std::string& category, const std::string& label) {
+SpritePtr SpriteLibrary::Get(const std::string& category, const std::string& label, const std::string& askedBy) {
     if (SpritePtr s = Find(category, label)) return s;
     const std::string key = category + "/" + label;
-    Log::Error("Sprite " + (root_ / category / (label + ".svg")).string() + " cannot be used: there is no such file");
+    // Said once: later requests find the placeholder kept under the same name.
+    Log::Error("Sprite " + (root_ / category / (label + ".svg")).string() + " cannot be used: there is no such file" +
+               (askedBy.empty() ? std::string() : " (asked for by " + askedBy + ")") +
+               "; a placeholder is drawn in its place");
     SpritePtr p = Sprite::Placeholder(category, label);
     loaded_[key] = p;
     return p;

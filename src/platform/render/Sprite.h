@@ -106,8 +106,9 @@ public:
 
     // The sprite, or null when the category has no such label (nothing is logged).
     SpritePtr Find(const std::string& category, const std::string& label);
-    // The sprite; a missing file logs an error naming it and gives a placeholder.
-    SpritePtr Get(const std::string& category, const std::string& label);
+    // The sprite; a missing file logs an error once, naming it and `askedBy` (the content file
+    // and place that asked for it, when given), and gives a placeholder that is drawn instead.
+    SpritePtr Get(const std::string& category, const std::string& label, const std::string& askedBy = "");
     // "category/label".
     SpritePtr Get(const std::string& name);
     // The labels of a category in name order (empty for an unknown category).

@@ -12,6 +12,7 @@
 
 #include "TestWorld.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Content.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/DrawOrder.h"
 #include "platform/render/RenderService.h"
@@ -349,6 +350,26 @@ TEST_P(Frame, ABrokenSvgIsReportedAndDrawnAsAPlaceholder) {
         EXPECT_EQ(img.At(1024 - 32 + 4, 768 - 32 + 4) & 0xffffff, kMagenta) << label;
         EXPECT_EQ(img.At(1024 - 32 + 12, 768 - 32 + 4) & 0xffffff, 0u) << label;
     }
+}
+
+// A sprite file that is not there is reported once, naming the content file and the place that
+// asked for it, and every renderer that asks for it draws the placeholder.
+TEST_P(Frame, AMissingSpriteIsReportedOnceWithTheContentThatAskedForIt) {
+    w.log.Clear();
+    Content::LoadText(w.world, R"({"objects": [
+        {"name": "One", "components": [{"type": "SpriteRenderer", "sprite": "t/absent"}]},
+        {"name": "Two", "transform": {"position": [3, 0, 0]}, "components": [{"type": "SpriteRenderer", "sprite": "t/absent"}]}]})",
+                      "scenes/shop.json");
+    int lines = 0;
+    for (const auto& line : w.log.Lines()) {
+        if (line.text.find("absent.svg") == std::string::npos) continue;
+        ++lines;
+        EXPECT_NE(line.text.find("asked for by scenes/shop.json at /objects/0/components/0/sprite"), std::string::npos)
+            << line.text;
+    }
+    EXPECT_EQ(lines, 1);
+    const Image img = Draw();
+    for (float x : {0.0f, 3.0f}) EXPECT_EQ(At(img, x - 0.28f, 0.28f), kMagenta) << x;
 }
 
 TEST_P(Frame, TextIsDrawnInTheLabelsColour) {
