@@ -258,8 +258,8 @@ public:
 };
 
 // ---- The queues scene objects use ---------------------------------------------------------------
-// Queues of rigid bodies, particle systems, 2D colliders and sprites are in
-// foundation/PlatformQueues.h, those of audio clips and sources in audio/AudioQueues.h.
+// Queues of rigid bodies, particle systems, 2D colliders, sprites, interface rectangles and
+// interface images are in foundation/PlatformQueues.h, those of audio clips and sources in audio/AudioQueues.h.
 
 struct QueueTransform : UniqueQueueComponent<Zelvo::Platform::Transform> {};
 struct QueueSceneObject : UniqueQueueObject<Zelvo::Platform::Handle<Zelvo::Platform::SceneObject>> {};

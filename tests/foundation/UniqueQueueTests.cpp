@@ -44,6 +44,8 @@ public:
     QueueParticleSystem effects;
     QueueCollider2D areas;
     QueueSprite pictures;
+    QueueRectTransform panels;
+    QueueImage images;
     void Describe(Fields& f) override {
         Behaviour::Describe(f);
         f("numbers", numbers);
@@ -55,6 +57,8 @@ public:
         f("effects", effects);
         f("areas", areas);
         f("pictures", pictures);
+        f("panels", panels);
+        f("images", images);
     }
 };
 
@@ -304,14 +308,17 @@ TEST_F(QueueTest, QueuesComeFromContentAndFollowAClonedTemplate) {
 
 // The queues of the platform's kinds load from content like the others, follow a cloned
 // template, and the component queues switch their objects on when drawn.
-TEST_F(QueueTest, QueuesOfBodiesEffectsCollidersAndSprites) {
+TEST_F(QueueTest, QueuesOfBodiesEffectsCollidersSpritesAndInterfacePieces) {
     TestWorld w;
     w.Load(R"({"name": "Holder", "components": [{"type": "QueueHolder",
                  "bodies": {"data": [{"ref": "body"}]},
                  "effects": {"data": [{"ref": "fx"}]},
                  "areas": {"data": [{"ref": "box"}, {"ref": "ring"}]},
-                 "pictures": {"data": ["demo/sun", "demo/tree"]}}],
+                 "pictures": {"data": ["demo/sun", "demo/tree"]},
+                 "panels": {"data": [{"ref": "panel"}]}, "images": {"data": [{"ref": "image"}]}}],
                "children": [
+                 {"name": "Card", "active": false, "components": [{"type": "RectTransform", "id": "panel"},
+                   {"type": "UiImage", "id": "image"}]},
                  {"name": "Ball", "active": false, "components": [{"type": "Rigidbody2D", "id": "body"},
                    {"type": "BoxCollider2D", "id": "box"}, {"type": "CircleCollider2D", "id": "ring"}]},
                  {"name": "Sparks", "active": false, "components": [{"type": "ParticleSystem", "id": "fx"}]}]})");
@@ -325,7 +332,12 @@ TEST_F(QueueTest, QueuesOfBodiesEffectsCollidersAndSprites) {
 
     auto& copy = w.world.Instantiate(w.Object("Holder"));
     auto& cloned = *copy.GetComponent<QueueHolder>();
-    SceneObject& ball = copy.transform().GetChild(0)->sceneObject();
+    SceneObject& card = copy.transform().GetChild(0)->sceneObject();
+    SceneObject& ball = copy.transform().GetChild(1)->sceneObject();
+    EXPECT_EQ(cloned.images.Data()[0].Get(), card.GetComponent<UiImage>());
+    auto panel = cloned.panels.FetchAndActivate();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(card.activeSelf());
     EXPECT_EQ(cloned.areas.Data()[0].Get(), ball.GetComponent<BoxCollider2D>()) << "remapped into the copy";
     auto body = cloned.bodies.FetchAndActivate();
     ASSERT_TRUE(body);
