@@ -239,7 +239,10 @@ TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
     Carry(pig.GetCenter(), Vec3(box.center.x, box.Min().y + 0.9f, 0.0f));
     w.StepSeconds(1.5f);
     ASSERT_TRUE(pig.isGrounded());
-    ASSERT_TRUE(ExtensionMethods::Contains2D(box, pig.GetCenter())) << "the pig stands behind the crate's box";
+    // Where the pig and the crate's box overlap.
+    const Bounds body = pig.GetCollider()->bounds();
+    const Vec2 lo = glm::max(Vec2(body.Min()), Vec2(box.Min())), hi = glm::min(Vec2(body.Max()), Vec2(box.Max()));
+    ASSERT_TRUE(hi.x - lo.x > 0.3f && hi.y - lo.y > 0.5f) << "the pig stands behind the crate's box";
     // Two toys from the crate put down in front of its feet.
     for (float dx : {-0.3f, 0.3f}) {
         Input().FingerDown(0, Px(box.center));
@@ -251,11 +254,11 @@ TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
         w.StepSeconds(1.0f);
     }
 
-    const Vec3 top(pig.GetCenter().x, pig.GetCollider()->bounds().Max().y - 0.2f, 0.0f);
-    for (const Vec3& at : {pig.GetCenter(), top}) {
+    const Vec2 mid = (lo + hi) * 0.5f;
+    for (const Vec3& at : {Vec3(mid, 0.0f), Vec3(mid.x, lo.y + 0.15f, 0.0f), Vec3(mid.x, hi.y - 0.15f, 0.0f)}) {
         Input().FingerDown(0, Px(at));
         w.Step();
-        EXPECT_EQ(InputManager::GetMainSelectObject(), &pig.sceneObject());
+        EXPECT_EQ(InputManager::GetMainSelectObject(), &pig.sceneObject()) << at.x << " " << at.y;
         Input().FingerUp(0);
         w.StepSeconds(1.0f);
     }
@@ -274,7 +277,9 @@ TEST_F(Street, ATeddyInACharactersHandFollowsTheHand) {
     ASSERT_NE(hand, nullptr);
     const Vec3 offset = At(teddy) - hand->position();
     EXPECT_LT(glm::length(Vec2(offset)), 0.4f) << "where its hold settings put it, not half a unit away";
-    auto away = [&] { return glm::distance(Vec2(At(teddy) - hand->position()), Vec2(offset)); };
+    // It moves with the hand as long as it keeps its place in it.
+    const Vec3 local = teddy.transform().localPosition();
+    auto away = [&] { return glm::distance(teddy.transform().localPosition(), local); };
 
     // Taken by the head, up in a few frames, let go: the wolf falls back to the floor.
     const Vec3 from(wolf.GetCenter().x, wolf.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
@@ -295,14 +300,13 @@ TEST_F(Street, ATeddyInACharactersHandFollowsTheHand) {
     }
 
     ASSERT_TRUE(wolf.isGrounded());
-    const Vec3 local = teddy.transform().localPosition();
     wolf.PlayAnimation(ECharacterAnimation::Dance_5);
     for (int i = 0; i < 120; ++i) {
         w.Step();
-        const Vec3 l = teddy.transform().localPosition();
-        worst = std::max(worst, glm::distance(Vec2(l), Vec2(local)));
+        worst = std::max(worst, away());
     }
     EXPECT_TRUE(teddy.GetComponent<ItemHoldable>()->IsHeld());
+    EXPECT_EQ(teddy.transform().parent(), hand);
     EXPECT_LT(worst, 0.02f) << "the teddy stays where it sits in the hand";
     ExpectNoProblems();
 }

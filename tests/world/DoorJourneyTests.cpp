@@ -75,6 +75,12 @@ struct Town {
         return w.Object(FrontPath(v) + "/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
     }
     Vec3 InTheExitArea(const Venue& v) { return Exit(v).collider()->bounds().center; }
+    // Carries a character so that its centre arrives at `to`, taking it by its head, which nothing
+    // it holds or stands behind covers (a touch picks what is drawn on top).
+    void CarryCharacter(Character& c, Vec3 to, int frames) {
+        const Vec3 head(c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
+        hands.Carry(head, to + (head - c.GetCenter()), frames);
+    }
     // Steps until `done` or the seconds are up.
     template <class F>
     bool StepUntil(F done, float seconds) {
@@ -98,7 +104,7 @@ TEST_F(StreetDoors, EachDoorLeadsIntoItsVenueAndTheExitBackToTheSameDoor) {
         const Bounds area = StreetDoor(v).collider()->bounds();
         EXPECT_NEAR(area.center.x, w.Object(FrontPath(v) + "/DoorClosed").transform().position().x, 1e-3f);
 
-        hands.Carry(bird.GetCenter(), InTheDoor(v), 25);
+        CarryCharacter(bird, InTheDoor(v), 25);
         ASSERT_TRUE(StepUntil([&] { return Inside(v); }, 4.0f)) << "walked in";
         EXPECT_FALSE(InputManager::GetIsLocked());
         EXPECT_EQ(Camera::Main()->transform().position(), Zelvo::Game::RootScene::kHiddenCameraPosition);
@@ -108,7 +114,7 @@ TEST_F(StreetDoors, EachDoorLeadsIntoItsVenueAndTheExitBackToTheSameDoor) {
         EXPECT_TRUE(DoorContent::Open() && DoorContent::Open()->sceneObject().name == v.root);
         EXPECT_TRUE(bird.sceneObject().activeInHierarchy());
 
-        hands.Carry(bird.GetCenter(), InTheExitArea(v), 25);
+        CarryCharacter(bird, InTheExitArea(v), 25);
         ASSERT_TRUE(StepUntil([&] { return OnTheStreet(); }, 3.0f)) << "came out";
         EXPECT_EQ(DoorTest::ContainerPlace(bird).rfind(FrontPath(v) + "/Slot", 0), 0u) << DoorTest::ContainerPlace(bird);
         EXPECT_NEAR(Camera::Main()->transform().position().y, 4.6f, 1e-4f);
@@ -197,7 +203,7 @@ TEST_F(StreetDoors, ACharacterKeepsWhatItWearsAndHoldsThroughAPassage) {
     ASSERT_TRUE(teddy.IsHeld());
 
     const Venue& fashion = kVenues[2];
-    hands.Carry(wolf.GetCenter(), InTheDoor(fashion), 25);
+    CarryCharacter(wolf, InTheDoor(fashion), 25);
     ASSERT_TRUE(StepUntil([&] { return Inside(fashion); }, 4.0f));
     w.Step(10);
     EXPECT_EQ(clothes.Worn(EClothing::Head).rfind("Hat_Top", 0), 0u) << "still wears the hat";
@@ -205,7 +211,7 @@ TEST_F(StreetDoors, ACharacterKeepsWhatItWearsAndHoldsThroughAPassage) {
     EXPECT_TRUE(teddy.sceneObject().activeInHierarchy()) << "the teddy came along";
     EXPECT_EQ(teddy.transform().root(), &w.Object("Fashion").transform());
 
-    hands.Carry(wolf.GetCenter(), InTheExitArea(fashion), 25);
+    CarryCharacter(wolf, InTheExitArea(fashion), 25);
     ASSERT_TRUE(StepUntil([&] { return OnTheStreet(); }, 3.0f));
     w.Step(10);
     EXPECT_EQ(clothes.Worn(EClothing::Head).rfind("Hat_Top", 0), 0u);
