@@ -398,13 +398,63 @@ float NoteFrequency(std::string_view note) {
     return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
 }
 
+namespace {
+
+// The notes of a sequenced track, one layer each: the instrument (a layer without start and
+// duration, and for tones without a frequency) played at each note's time for its length.
+void ReadTrack(const Json& track, LoadContext& c, int sampleRate, const std::string& clipName, float beat,
+               std::vector<Layer>& layers, float& end) {
+    if (!track.is_object()) c.Fail("expected an object");
+    OnlyKeys(track, c, {"instrument", "notes", "step"});
+    const float step = Number(track, "step", c, 1, 1.0f / 64, 16) * beat;
+    auto inst = track.find("instrument");
+    if (inst == track.end() || !inst->is_object()) c.Fail("a track needs an \"instrument\" object");
+    for (const char* key : {"start", "duration", "frequency", "from", "to", "repeat"})
+        if (inst->contains(key)) {
+            LoadContext::Scope s(c, "instrument");
+            c.Fail(std::string("an instrument takes no \"") + key + "\": the notes give it");
+        }
+    const bool tone = inst->value("type", "") == "tone";
+    auto notes = track.find("notes");
+    if (notes == track.end() || !notes->is_string()) c.Fail("a track needs its \"notes\" as text");
+    // Tokens separated by spaces; "|" marks bars for the reader. "-" holds the note before, "." rests.
+    std::vector<std::string> tokens;
+    {
+        std::istringstream in(notes->get<std::string>());
+        for (std::string t; in >> t;)
+            if (t != "|") tokens.push_back(t);
+    }
+    LoadContext::Scope sn(c, "notes");
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        if (t == "-" || t == ".") continue;
+        size_t held = 1;
+        while (i + held < tokens.size() && tokens[i + held] == "-") ++held;
+        Json layer = *inst;
+        layer["start"] = static_cast<float>(i) * step;
+        layer["duration"] = static_cast<float>(held) * step;
+        if (tone) {
+            if (NoteFrequency(t) <= 0) c.Fail("\"" + t + "\" (note " + std::to_string(i + 1) + ") is not a note");
+            layer["frequency"] = t;
+        } else if (t != "x") {
+            c.Fail("\"" + t + "\" (note " + std::to_string(i + 1) + "): a noise instrument plays \"x\"");
+        }
+        layers.push_back(ReadLayer(layer, c, sampleRate, clipName, layers.size()));
+        if (layers.back().End() > kMaxClipSeconds) c.Fail("the track ends after 30 s, the longest a clip may be");
+    }
+    end = std::max(end, static_cast<float>(tokens.size()) * step);
+}
+
+}  // namespace
+
 AudioClipRef Make(const std::string& name, const Json& recipe, int sampleRate, LoadContext& c) {
-    OnlyKeys(recipe, c, {"gain", "length", "layers"});
+    OnlyKeys(recipe, c, {"gain", "length", "layers", "tempo", "tracks", "loopFade"});
     const float gain = Number(recipe, "gain", c, 1, 0, 4);
     auto layersIt = recipe.find("layers");
-    if (layersIt == recipe.end()) c.Fail("missing \"layers\"");
+    auto tracksIt = recipe.find("tracks");
+    if (layersIt == recipe.end() && tracksIt == recipe.end()) c.Fail("missing \"layers\"");
     std::vector<Layer> layers;
-    {
+    if (layersIt != recipe.end()) {
         LoadContext::Scope s(c, "layers");
         if (!layersIt->is_array() || layersIt->empty()) c.Fail("expected a list of at least one layer");
         for (size_t i = 0; i < layersIt->size(); ++i) {
@@ -413,8 +463,23 @@ AudioClipRef Make(const std::string& name, const Json& recipe, int sampleRate, L
             if (layers.back().End() > kMaxClipSeconds) c.Fail("the layer ends after 30 s, the longest a clip may be");
         }
     }
-    float length = 0;
-    for (const Layer& l : layers) length = std::max(length, l.End());
+    float sequenceEnd = 0;
+    if (tracksIt != recipe.end()) {
+        const float beat = 60.0f / Number(recipe, "tempo", c, 120, 20, 400);
+        LoadContext::Scope s(c, "tracks");
+        if (!tracksIt->is_array() || tracksIt->empty()) c.Fail("expected a list of at least one track");
+        for (size_t i = 0; i < tracksIt->size(); ++i) {
+            LoadContext::Scope si(c, i);
+            ReadTrack((*tracksIt)[i], c, sampleRate, name, beat, layers, sequenceEnd);
+        }
+    } else if (recipe.contains("tempo")) {
+        LoadContext::Scope s(c, "tempo");
+        c.Fail("a tempo needs \"tracks\"");
+    }
+    // A sequenced clip lasts its tracks' whole grid; otherwise until its last layer ends.
+    float length = sequenceEnd;
+    if (sequenceEnd <= 0)
+        for (const Layer& l : layers) length = std::max(length, l.End());
     if (recipe.contains("length")) {
         length = Number(recipe, "length", c, 0, 0, kMaxClipSeconds);
         if (length <= 0) {
@@ -423,20 +488,33 @@ AudioClipRef Make(const std::string& name, const Json& recipe, int sampleRate, L
         }
     }
 
+    // A loop: what sounds past the end (release tails, noise) is cross-faded into the beginning,
+    // so the clip runs on from its last sample into its first without a seam.
+    const float loopFade = Number(recipe, "loopFade", c, 0, 0, 5);
+    if (loopFade > length) {
+        LoadContext::Scope s(c, "loopFade");
+        c.Fail("the loop's fade is longer than the clip");
+    }
     const size_t total = static_cast<size_t>(std::lround(length * sampleRate));
-    std::vector<float> mix(total, 0.0f);
+    const size_t fade = static_cast<size_t>(std::lround(loopFade * sampleRate));
+    std::vector<float> mix(total + fade, 0.0f);
     std::vector<float> voice;
     for (const Layer& l : layers) {
         for (int r = 0; r < l.repeatCount; ++r) {
             if (l.kind == Kind::Tone) RenderTone(l, voice, sampleRate);
             else RenderNoise(l, voice, sampleRate, l.seed + static_cast<uint64_t>(r));
             const size_t offset = static_cast<size_t>(std::lround((l.start + r * l.repeatEvery) * sampleRate));
-            for (size_t i = 0; i < voice.size() && offset + i < total; ++i) {
+            for (size_t i = 0; i < voice.size() && offset + i < mix.size(); ++i) {
                 const float t = static_cast<float>(i) / sampleRate;
                 mix[offset + i] += voice[i] * l.volume * EnvelopeAt(l.envelope, t, l.duration) * TremoloAt(l.tremolo, t);
             }
         }
     }
+    for (size_t i = 0; i < fade; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(fade);
+        mix[i] = mix[i] * w + mix[total + i] * (1.0f - w);
+    }
+    mix.resize(total);
     float peak = 0;
     for (float& s : mix) {
         s *= gain;

@@ -27,6 +27,16 @@
 //   "tremolo": {"rate": 30, "depth": 0.5},      // Hz, 0..1
 //   "repeat": {"count": 3, "every": 0.08},      // sounds again, `every` seconds apart
 //   "seed": 7                                   // noise only; default from the clip's name
+// A clip may also be sequenced (music): a tempo in beats per minute and tracks of notes, each
+// note one layer of its track's instrument (a layer without start, duration and frequency):
+//   "tempo": 96,
+//   "tracks": [{"instrument": {"type": "tone", "wave": "triangle", "envelope": {...}},
+//               "step": 0.5,                    // beats per token, default 1
+//               "notes": "C5 E5 G5 - | A5 . G5 -"}]   // "-" holds, "." rests, "|" is ignored
+// A noise instrument plays "x". The clip then lasts the tracks' whole grid (and "layers" may add
+// more sound to it). With "loopFade": seconds, whatever sounds past the clip's end is cross-faded
+// into its beginning, so the clip loops without a seam: release tails ring on over the loop
+// point, and a steady layer that lasts `loopFade` past the end joins its own beginning.
 // A clip may last at most 30 s. The same recipe always gives the same samples. Comments are
 // allowed. Anything malformed, unknown or out of range is a ContentError naming the file and
 // the JSON pointer of the faulty value.

@@ -112,6 +112,12 @@ TEST(Synth, BadRecipesNameTheFileAndThePlace) {
         {R"({"clips": {"A": {"layers": []}}})", "/clips/A/layers"},
         {R"({"clips": {"A": {"layers": [{"type": "beep", "duration": 1}]}}})", "/clips/A/layers/0/type"},
         {R"({"sampleRate": 100, "clips": {}})", "/sampleRate"},
+        {R"({"clips": {"A": {"tracks": [{"instrument": {"type": "tone"}, "notes": "A4 Q9"}]}}})", "/clips/A/tracks/0/notes"},
+        {R"({"clips": {"A": {"tracks": [{"instrument": {"type": "noise"}, "notes": "x A4"}]}}})", "/clips/A/tracks/0/notes"},
+        {R"({"clips": {"A": {"tracks": [{"instrument": {"type": "tone", "frequency": 440}, "notes": "A4"}]}}})",
+         "/clips/A/tracks/0/instrument"},
+        {R"({"clips": {"A": {"tempo": 90, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/tempo"},
+        {R"({"clips": {"A": {"loopFade": 2, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/loopFade"},
         {"{\"clips\": {\n  \"A\": {\"layers\": [}\n}}", "line 2 column 20"},
     };
     for (const Case& c : cases) {
@@ -122,6 +128,38 @@ TEST(Synth, BadRecipesNameTheFileAndThePlace) {
             EXPECT_EQ(e.File(), "content/audio/bad.json");
             EXPECT_EQ(e.Place(), c.place) << c.text << "\n" << e.what();
         }
+    }
+}
+
+// How far the clip jumps from its last sample to its first, against the largest step between two
+// neighbouring samples inside it: a loop without a seam jumps no further than it steps anyway.
+double SeamRatio(const AudioClip& c) {
+    const auto d = c.data();
+    double step = 1e-9;
+    for (size_t i = 1; i < d.size(); ++i) step = std::max(step, static_cast<double>(std::fabs(d[i] - d[i - 1])));
+    return std::fabs(d.front() - d.back()) / step;
+}
+
+TEST(Synth, TracksPlayTheirNotesOnTheBeatAndALoopFadeJoinsTheEndToTheBeginning) {
+    auto tune = One(R"({"tempo": 120, "tracks": [{"instrument": {"type": "tone", "envelope": {"attack": 0.01, "release": 0.01}},
+                                                 "notes": "A4 . | C5 -"}]})");
+    EXPECT_NEAR(tune->length(), 2.0f, 1e-3) << "four beats at 120 a minute";
+    EXPECT_NEAR(Dominant(*tune, 0.05f, 0.45f, 200, 1000), 440, 5);
+    EXPECT_LT(Energy(*tune, 0.55f, 0.95f), 1e-6) << "the rest";
+    EXPECT_NEAR(Dominant(*tune, 1.1f, 1.9f, 200, 1000), 523, 5) << "held for two beats";
+
+    // 437.25 Hz does not fit a whole number of times into the second: cut, the loop clicks.
+    const std::string steady = R"("length": 1, "layers": [{"type": "tone", "frequency": 437.25, "duration": 1.2,
+                                                           "envelope": {"attack": 0, "release": 0}}])";
+    EXPECT_GT(SeamRatio(*One("{" + steady + "}")), 5.0);
+    EXPECT_LT(SeamRatio(*One(R"({"loopFade": 0.2, )" + steady + "}")), 1.05);
+
+    for (const char* name : {"MusicDay", "MusicNight", "AmbienceDay", "AmbienceNight"}) {
+        auto loop = AudioLibrary::Content().Find(name);
+        ASSERT_TRUE(loop) << name;
+        EXPECT_GT(loop->length(), 5.0f) << name;
+        EXPECT_LT(SeamRatio(*loop), 1.05) << name << " loops without a click";
+        EXPECT_GT(Energy(*loop, 0, loop->length()), 1e-4) << name;
     }
 }
 
@@ -152,7 +190,10 @@ TEST(Synth, GameEffectsSoundLikeTheirNames) {
     for (const auto& name : lib.Names()) {
         auto c = lib.Find(name);
         EXPECT_GT(c->length(), 0.02f) << name;
-        EXPECT_LT(c->length(), 3.0f) << name;
+        const bool loop = name.rfind("Music", 0) == 0 || name.rfind("Ambience", 0) == 0;
+        if (!loop) {
+            EXPECT_LT(c->length(), 3.0f) << name;
+        }
         float peak = 0;
         for (float s : c->data()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.1f) << name << " is nearly silent";
