@@ -1,0 +1,9 @@
+#include "world/WorldQueries.h"
+
+namespace Zelvo::Game {
+
+bool IsIntroActive() { return false; }
+
+std::optional<float> StreetLength() { return std::nullopt; }
+
+}  // namespace Zelvo::Game
