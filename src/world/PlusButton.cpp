@@ -6,6 +6,7 @@
 #include "characters/Seats.h"
 #include "foundation/Systems.h"
 #include "input/InputManager.h"
+#include "physics/PhysicsObject.h"
 #include "sprites/SpriteHelpers.h"
 #include "world/DoorConnections.h"
 #include "world/Doorway.h"
@@ -41,31 +42,47 @@ void PlusButton::Enabled() {
 void PlusButton::FirstFrame() { StartRoutine(AppearRoutine()); }
 
 Routine PlusButton::AppearRoutine() {
-    if (SceneObject* b = button.Get()) b->SetActive(false);
+    if (UiButton* b = button.Get()) b->sceneObject().SetActive(false);
     While intro([] { return IsIntroActive(); });
     co_await intro;
-    // The area follows the button: its place on the screen, in the world as the camera sees it now.
-    if (SceneObject* b = button.Get())
-        if (Camera* camera = Camera::Main()) {
-            const Vec3 viewport = camera->WorldToViewportPoint(b->transform().position());
-            Vec3 at = camera->ViewportToWorldPoint(viewport);
-            at.z = transform().position().z;
-            transform().setPosition(at);
-        }
-    if (SceneObject* b = button.Get()) b->SetActive(true);
+    UiButton* b = button.Get();
+    if (!b) co_return;
+    b->sceneObject().SetActive(true);
+    // The area lies where the camera sees the button now.
+    const RectTransform* rect = b->GetComponent<RectTransform>();
+    const Canvas* on = rect ? rect->FindCanvas() : nullptr;
+    Camera* camera = Camera::Main();
+    if (rect && on && camera) {
+        Vec2 centre(0.0f);
+        for (const Vec2& corner : rect->CanvasCorners()) centre += corner * 0.25f;
+        const Vec2 pixels = on->CanvasToScreen(centre);
+        Vec3 at = camera->ScreenToWorldPoint(Vec3(pixels, 0.0f));
+        at.z = transform().position().z;
+        transform().setPosition(at);
+    }
+    UpdateState();
 }
 
-void PlusButton::TriggerEnter(Collider2D&) {
+bool PlusButton::Counts(Collider2D& other) {
+    return !other.isTrigger() && other.sceneObject().GetComponentInParent<Core::PhysicsObject>() != nullptr;
+}
+
+void PlusButton::TriggerEnter(Collider2D& other) {
+    if (!Counts(other)) return;
     ++numObjects;
     UpdateState();
 }
 
-void PlusButton::TriggerLeave(Collider2D&) {
+void PlusButton::TriggerLeave(Collider2D& other) {
+    if (!Counts(other)) return;
     --numObjects;
     if (numObjects <= 0) UpdateState();
 }
 
-void PlusButton::UpdateState() { isEnabled = numObjects <= 0; }
+void PlusButton::UpdateState() {
+    isEnabled = numObjects <= 0;
+    if (UiButton* b = button.Get()) b->interactable = isEnabled;
+}
 
 void PlusButton::Perform() {
     if (Core::InputManager::GetIsLocked() || !isEnabled) return;

@@ -10,6 +10,7 @@
 #include "characters/Character.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Ui.h"
 
 namespace Zelvo::Core {
 class SpriteAlphaTransition;
@@ -20,9 +21,9 @@ namespace Zelvo::Game {
 class PlusButton : public Platform::Behaviour {
 public:
     // The on-screen button the player presses, switched on once the intro is over; its click
-    // calls Perform. Its canvas is set in content too.
-    Platform::Handle<Platform::SceneObject> canvas;
-    Platform::Handle<Platform::SceneObject> button;
+    // calls Perform (bound in content), and it takes touches only while the area is free.
+    Platform::Handle<Platform::Canvas> canvas;
+    Platform::Handle<Platform::UiButton> button;
     // The street places where gathered characters are put: at least one per character.
     std::vector<Platform::Handle<Platform::Transform>> nodes;
     // The street's root: the new parent of gathered characters' containers.
@@ -30,7 +31,9 @@ public:
     Platform::Handle<Platform::Collider2D> collider;
     Platform::Handle<Core::SpriteAlphaTransition> transition;
     bool isEnabled = true;  // nothing lies on the button's area
-    int numObjects = 0;     // colliders inside the area
+    // Things lying inside the area: the colliders of physics objects (characters, items); the
+    // room, doors and other triggers it overlaps do not count.
+    int numObjects = 0;
 
     void Describe(Platform::Fields& f) override;
     void Created() override;
@@ -47,6 +50,7 @@ private:
     Platform::Routine GatherRoutine();
     void UpdateState();
     static bool IsOutOfView(Character& character);
+    static bool Counts(Platform::Collider2D& other);
 };
 
 }  // namespace Zelvo::Game

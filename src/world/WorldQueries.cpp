@@ -1,8 +1,10 @@
 #include "world/WorldQueries.h"
 
+#include "frontend/Intro.h"
+
 namespace Zelvo::Game {
 
-bool IsIntroActive() { return false; }
+bool IsIntroActive() { return Intro::isActive(); }
 
 std::optional<float> StreetLength() { return std::nullopt; }
 
