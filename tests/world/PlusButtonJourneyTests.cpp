@@ -33,11 +33,11 @@ using Zelvo::Testing::TestWorld;
 
 namespace {
 
-struct Street : ::testing::Test {
+struct StreetByDayAndNight : ::testing::Test {
     TestWorld w;
     PlusButton* plus = nullptr;
     UiButton* button = nullptr;
-    Street() {
+    StreetByDayAndNight() {
         Physics2D::LoadContentSettings();
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);
@@ -62,7 +62,7 @@ struct Street : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Street, TheButtonAppearsFreeAndGathersEveryoneFromTwoVenuesAndFarAwayOnePerFrame) {
+TEST_F(StreetByDayAndNight, TheButtonAppearsFreeAndGathersEveryoneFromTwoVenuesAndFarAwayOnePerFrame) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->sceneObject().activeInHierarchy()) << "shown once the intro is over";
     EXPECT_TRUE(plus->isEnabled) << "nothing lies on its area";
@@ -122,7 +122,7 @@ TEST_F(Street, TheButtonAppearsFreeAndGathersEveryoneFromTwoVenuesAndFarAwayOneP
     EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }
 
-TEST_F(Street, PressedInAVenueItBringsEveryoneIntoThatVenue) {
+TEST_F(StreetByDayAndNight, PressedInAVenueItBringsEveryoneIntoThatVenue) {
     std::vector<Character*> all = All();
     SendInto(*all[0], EDoor::Cafe);
     SendInto(*all[1], EDoor::Restaurant);
@@ -137,7 +137,7 @@ TEST_F(Street, PressedInAVenueItBringsEveryoneIntoThatVenue) {
     }
 }
 
-TEST_F(Street, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
+TEST_F(StreetByDayAndNight, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
     std::vector<Character*> all = All();
     SendInto(*all[0], EDoor::Cafe);
     w.Step(3);
@@ -158,7 +158,7 @@ TEST_F(Street, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
     EXPECT_TRUE(InView(*all[0]));
 }
 
-TEST_F(Street, NightLightsTheLampsGroupByGroupAndDayPutsThemOutAtOnce) {
+TEST_F(StreetByDayAndNight, NightLightsTheLampsGroupByGroupAndDayPutsThemOutAtOnce) {
     auto& sunMoon = w.Get<DayNight>("Main Camera/SunMoon");
     const std::string lamps = "Street/Backdrop/Lamps/";
     auto lit = [&](int i) { return w.Object(lamps + "Lamp" + std::to_string(i) + "/Light").activeSelf(); };
