@@ -98,10 +98,12 @@ void EndlessBag::TriggerLeave(Collider2D& other) {
 }
 
 Routine EndlessBag::AddRoutine(Handle<PhysicsObject> obj) {
-    co_await While([obj] {
+    // Named before the wait: a temporary holding a handle inside the co_await would be destroyed twice.
+    While whileHeld([obj] {
         const PhysicsObject* o = obj.Get();
         return o && o->isRemoteControlled();
     });
+    co_await whileHeld;
     PhysicsObject* o = obj.Get();
     routines_.erase(o);
     if (o && o->sceneObject().activeInHierarchy()) Add(o->sceneObject());
