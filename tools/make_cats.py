@@ -6,7 +6,8 @@ Every cat has the same rig (a tail, two legs with feet, a body with its tummy an
 arms with hands, and a head with ears, eyes, eyelids and hat), built like the characters' rigs
 with the helpers of tools/make_characters.py; what tells the cats apart is their fur and what
 they wear (the cook's tall hat and apron, the shop cat's cap and vest, ...). One set of clips
-serves all five. A cat belongs to its venue's backdrop: its sorting group sits on the
+serves all five, and a cat may have work clips of its own (the shop cat scans and types into
+the till). A cat belongs to its venue's backdrop: its sorting group sits on the
 "Background" layer in front of the room's walls and behind the counters drawn in front of it,
 so every character and thing of the venue is drawn in front of it.
 
@@ -31,7 +32,8 @@ CATS = {
     "FashionCat": dict(fur="#F2F2F7", dark="#B9B4D6", belly="#FFFFFF", stripes=False, lashes=True,
                        hat="bow", hatColor="#FF5FA2", outfit="scarf", outfitColor="#FF5FA2", trim="#FFD166"),
     "SupermarketCat": dict(fur="#7D8CA3", dark="#4B5A70", belly="#F1F4F8", stripes=False,
-                           hat="visor", hatColor="#3A86FF", outfit="vest", outfitColor="#E63946", trim="#FFD166"),
+                           hat="visor", hatColor="#3A86FF", outfit="vest", outfitColor="#E63946", trim="#FFD166",
+                           states=["Blip", "Type"]),
     "StudioCat": dict(fur="#4A4E69", dark="#2B2D42", belly="#D6D9F0", stripes=False,
                       hat="headphones", hatColor="#F72585", outfit="tee", outfitColor="#4CC9F0", trim="#FFD60A"),
 }
@@ -271,6 +273,8 @@ def template(name, c):
     ])
     root["components"] = [{"type": "SortingGroup", "sortingLayerName": SORTING["layer"], "sortingOrder": SORTING["order"]}]
     states = [{"name": s, "clip": "cats/" + s} for s in STATES]
+    # A cat's own work clips play once and go back to the idle.
+    states += [{"name": s, "clip": "cats/" + s, "next": "Idle", "nextFade": 0.1} for s in c.get("states", [])]
     return {
         "name": name,
         "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]},
@@ -294,7 +298,7 @@ P = {"root": "Root", "body": "Root/Body", "head": "Root/Body/Shoulders/Head", "t
 CHANNELS = [("root", "position", [0, 0]), ("body", "scale", [1, 1]), ("body", "rotation", 0),
             ("head", "rotation", 0), ("tail", "rotation", 0), ("armL", "rotation", 0), ("armR", "rotation", 0),
             ("ears", "scale", [1, 1])]
-STATES = ["Idle"]
+STATES = ["Idle"]  # every cat's; a cat's own work clips are named in CATS (states)
 
 
 def clip(name, length, loop, tracks):
@@ -324,6 +328,29 @@ def clips():
     })
 
 
+def work_clips():
+    # The shop cat at the checkout, its clips written to read well at up to three times speed.
+    # Blip (1 s, the scan): the right paw reaches for the good on the belt, sweeps it across the
+    # scanner in front of the cat (the beep comes a quarter in) and comes back; the head follows it.
+    clip("Blip", 1.0, False, {
+        ("armR", "rotation"): [(0, 0), (0.18, 38), (0.3, 30), (0.55, -34), (0.75, -30), (1.0, 0)],
+        ("head", "rotation"): [(0, 0), (0.2, -7), (0.55, 6), (0.8, 4), (1.0, 0)],
+        ("body", "rotation"): [(0, 0), (0.2, -3), (0.55, 3), (1.0, 0)],
+        ("ears", "scale"): [(0, [1, 1]), (0.25, [1.06, 0.9]), (0.35, [1, 1]), (1.0, [1, 1])],
+        ("tail", "rotation"): [(0, 0), (0.5, 10), (1.0, 0)],
+    })
+    # Type (0.6 s, into the till on the cat's left): the left paw taps three keys, the head turns to
+    # the till and nods with each tap.
+    taps = [(0, 0), (0.1, -44), (0.18, -34), (0.28, -46), (0.36, -34), (0.46, -44), (0.6, 0)]
+    clip("Type", 0.6, False, {
+        ("armL", "rotation"): taps,
+        ("head", "rotation"): [(0, 0), (0.1, 8), (0.18, 5), (0.28, 8), (0.36, 5), (0.46, 8), (0.6, 0)],
+        ("body", "rotation"): [(0, 0), (0.15, 2), (0.45, 2), (0.6, 0)],
+        ("root", "position"): [(0, [0, 0]), (0.1, [0, -0.02]), (0.18, [0, 0]), (0.28, [0, -0.02]), (0.36, [0, 0]),
+                               (0.46, [0, -0.02]), (0.6, [0, 0])],
+    })
+
+
 def main():
     for name, c in CATS.items():
         head = head_svg(c)
@@ -343,6 +370,7 @@ def main():
         header = "// %s, a venue's cat. Written by tools/make_cats.py.\n" % name
         write(os.path.join(ROOT, "templates", "cats", name + ".json"), header + json.dumps(template(name, c), indent=2) + "\n")
     clips()
+    work_clips()
 
 
 if __name__ == "__main__":

@@ -772,11 +772,15 @@ def fashion_art():
 
 # -- the supermarket
 
+SHELF_X = (-3.375, -2.125, -0.875)  # the centres of the three shelf units (tools/make_supermarket.py)
+CHECKOUT_CAT_X = 2.6  # the cat behind the scanner (the belt, till and scale: tools/make_supermarket.py)
+
+
 def supermarket_art():
     k = Canvas(-4.0, WALL_Y, 7.0, TOP_Y - 0.3)
-    # a green band and pictures of what is sold, hanging over the shelves' places
+    # a green band and pictures of what is sold, hanging over the shelves
     k.rect(-4.2, WALL_Y + 1.6, 11.4, 0.3, "#52B788", stroke=False)
-    for i, (x, draw) in enumerate([(-3.2, "apple"), (-1.8, "bottle"), (-0.4, "bread")]):
+    for i, (x, draw) in enumerate(zip(SHELF_X, ["apple", "bottle", "bread"])):
         k.line(x - 0.4, TOP_Y - 0.3, x - 0.4, 11.3, OUTLINE, 3)
         k.line(x + 0.4, TOP_Y - 0.3, x + 0.4, 11.3, OUTLINE, 3)
         k.rect(x - 0.6, 10.3, 1.2, 1.0, ["#FFD166", "#BDE0FE", "#FFB3D1"][i], r=0.14)
@@ -793,28 +797,29 @@ def supermarket_art():
                     ("L", x + 0.38, 10.5), ("Z",)], fill="#F4A259")
             for dx in (-0.15, 0.05, 0.25):
                 k.line(x + dx, 10.95, x + dx - 0.08, 10.75, "#FFF3D6", 4)
-    # a big shop window over the checkout
-    k.rect(1.2, 8.6, 3.2, 2.3, "#FFFFFF", r=0.08)
-    k.rect(1.32, 8.72, 2.96, 2.06, SKY, r=0.04)
-    k.line(2.8, 8.72, 2.8, 10.78, "#FFFFFF", 8, "butt")
-    k.ellipse(3.5, 10.1, 0.4, 0.15, "#FFFFFF", stroke=False)
-    k.rect(1.2, 10.9, 3.2, 0.4, "#E63946", r=0.06)
+    # a big shop window over the belt
+    k.rect(3.5, 8.6, 3.2, 2.3, "#FFFFFF", r=0.08)
+    k.rect(3.62, 8.72, 2.96, 2.06, SKY, r=0.04)
+    k.line(5.1, 8.72, 5.1, 10.78, "#FFFFFF", 8, "butt")
+    k.ellipse(5.8, 10.1, 0.4, 0.15, "#FFFFFF", stroke=False)
+    k.rect(3.5, 10.9, 3.2, 0.4, "#E63946", r=0.06)
     for i in range(5):
-        k.rect(1.4 + i * 0.6, 10.95, 0.3, 0.3, "#FFFFFF", stroke=False)
+        k.rect(3.7 + i * 0.6, 10.95, 0.3, 0.3, "#FFFFFF", stroke=False)
     # the checkout lamp (a number light) over the cat
-    k.line(5.0, TOP_Y - 0.3, 5.0, 10.6, OUTLINE, 3)
-    k.circle(5.0, 10.3, 0.32, "#FFD166")
-    k.circle(5.0, 10.3, 0.16, "#FFFFFF", stroke=False)
+    x = CHECKOUT_CAT_X
+    k.line(x, TOP_Y - 0.3, x, 10.6, OUTLINE, 3)
+    k.circle(x, 10.3, 0.32, "#FFD166")
+    k.circle(x, 10.3, 0.16, "#FFFFFF", stroke=False)
     save("venue_supermarket", "shop_wall", k)
     # the checkout counter in front of the cat: the belt goes on its top
-    s = Canvas(0.9, WALL_Y - 0.2, 6.9, 8.25)
-    s.rect(1.0, WALL_Y - 0.15, 5.8, 1.05, "#3A86FF", r=0.06)
-    s.rect(1.0, WALL_Y + 0.3, 5.8, 0.16, "#FFFFFF", stroke=False)
-    s.rect(0.9, 7.9, 6.0, 0.25, "#B8C2CC", r=0.06)
+    s = Canvas(1.1, WALL_Y - 0.2, 6.9, 8.25)
+    s.rect(1.2, WALL_Y - 0.15, 5.6, 1.05, "#3A86FF", r=0.06)
+    s.rect(1.2, WALL_Y + 0.3, 5.6, 0.16, "#FFFFFF", stroke=False)
+    s.rect(1.1, 7.9, 5.8, 0.25, "#B8C2CC", r=0.06)
     save("venue_supermarket", "checkout", s)
     return [sprite_object("ShopWall", "venue_supermarket/shop_wall", (-4.0, WALL_Y), 2),
-            ("cat", (5.0, 7.8)),
-            sprite_object("Checkout", "venue_supermarket/checkout", (0.9, WALL_Y - 0.2), 60)]
+            ("cat", (CHECKOUT_CAT_X, 7.8), [{"type": "CatSupermarket"}]),
+            sprite_object("Checkout", "venue_supermarket/checkout", (1.1, WALL_Y - 0.2), 60)]
 
 
 # -- the studio
@@ -866,9 +871,12 @@ def interior_template(place):
     children = [sprite_object("Wall", folder + "/wall", (-X_EDGE, WALL_Y), 0),
                 sprite_object("Floor", folder + "/floor", (-X_EDGE, FLOOR_Y), 1)]
     for item in ART[place]():
-        if isinstance(item, tuple):  # the cat's place
-            children.append({"template": "templates/cats/%s.json" % CATS[place],
-                             "transform": {"position": [item[1][0], item[1][1], 0]}})
+        if isinstance(item, tuple):  # the cat's place, and the behaviour that runs its machine
+            cat = {"template": "templates/cats/%s.json" % CATS[place],
+                   "transform": {"position": [item[1][0], item[1][1], 0]}}
+            if len(item) > 2:
+                cat["components"] = item[2]
+            children.append(cat)
         else:
             children.append(item)
     children.append(sprite_object("Exit", folder + "/exit", (-X_EDGE, FLOOR_Y), 10))
