@@ -330,14 +330,16 @@ def clips():
 
 def work_clips():
     # The shop cat at the checkout, its clips written to read well at up to three times speed.
-    # Blip (1 s, the scan): the right paw reaches for the good on the belt, sweeps it across the
-    # scanner in front of the cat (the beep comes a quarter in) and comes back; the head follows it.
-    clip("Blip", 1.0, False, {
-        ("armR", "rotation"): [(0, 0), (0.18, 38), (0.3, 30), (0.55, -34), (0.75, -30), (1.0, 0)],
-        ("head", "rotation"): [(0, 0), (0.2, -7), (0.55, 6), (0.8, 4), (1.0, 0)],
-        ("body", "rotation"): [(0, 0), (0.2, -3), (0.55, 3), (1.0, 0)],
-        ("ears", "scale"): [(0, [1, 1]), (0.25, [1.06, 0.9]), (0.35, [1, 1]), (1.0, [1, 1])],
-        ("tail", "rotation"): [(0, 0), (0.5, 10), (1.0, 0)],
+    # Blip (1.2 s, the scan, which completes after 1 s): the right paw reaches for the good on the
+    # belt, sweeps it across the scanner in front of the cat (the beep comes a quarter in) and comes
+    # back; the head follows it. The clip outlasts the scan a little, so the pause before typing
+    # is its rest.
+    clip("Blip", 1.2, False, {
+        ("armR", "rotation"): [(0, 0), (0.18, 38), (0.3, 30), (0.55, -34), (0.85, -30), (1.2, 0)],
+        ("head", "rotation"): [(0, 0), (0.2, -7), (0.55, 6), (0.9, 4), (1.2, 0)],
+        ("body", "rotation"): [(0, 0), (0.2, -3), (0.55, 3), (1.2, 0)],
+        ("ears", "scale"): [(0, [1, 1]), (0.25, [1.06, 0.9]), (0.35, [1, 1]), (1.2, [1, 1])],
+        ("tail", "rotation"): [(0, 0), (0.6, 10), (1.2, 0)],
     })
     # Type (0.6 s, into the till on the cat's left): the left paw taps three keys, the head turns to
     # the till and nods with each tap.

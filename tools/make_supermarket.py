@@ -420,8 +420,9 @@ def scale_template():
     return {
         "name": "Scale",
         "components": [
-            # The touch area over the whole scale: a trigger, so nothing lands on it.
-            {"type": "BoxCollider2D", "isTrigger": True, "size": [0.9, 2.25], "offset": [0, 1.1]},
+            # The touch area over the tray and the display (a trigger, so nothing lands on it), clear
+            # of the place below where the sticker waits to be peeled off.
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [0.9, 1.3], "offset": [0, 1.6]},
             {"type": "Animation", "clip": "supermarket/ScaleTap"},
             {"type": "MachineScale", "stickerSource": {"ref": "sticker"}, "stickerPoofVFX": {"ref": "poof"},
              "lights": [{"ref": l["id"]} for l in lights]},
@@ -441,6 +442,7 @@ def scale_template():
              "components": [
                  {"type": "SpriteRenderer", "sprite": CAT + "/sticker", "sortingLayerName": "Characters", "sortingOrder": 20},
                  {"type": "BoxCollider2D", "isTrigger": True, "size": [0.3, 0.3]},
+                 {"type": "InputPriorityTarget"},
                  {"type": "Sticker", "showTime": 0.8, "showDistance": 1.0, "showType": "OutBack", "border": {"ref": "border"}}],
              "children": [{"name": "Border", "id": "border",
                            "components": [{"type": "SpriteRenderer", "sprite": CAT + "/sticker_border",
@@ -492,7 +494,7 @@ def bag_template():
             {"type": "PhysicsObject", "id": "physics"},
             {"type": "PhysicsDraggable"},
             {"type": "SortingGroup", "sortingLayerName": "Characters", "sortingOrder": GOODS_ORDER},
-            {"type": "EndlessBag", "stickNode": {"ref": "stick"}, "removeNode": {"ref": "opening"}, "stickOffsetRange": [-0.12, 0.12],
+            {"type": "EndlessBag", "stickNode": {"ref": "stick"}, "removeNode": {"ref": "opening"}, "stickOffsetRange": [-0.1, 0.1],
              "animationEaseType": "OutBack", "hideEaseType": "InQuad"},
         ],
         "children": [
@@ -500,7 +502,7 @@ def bag_template():
                                              "sortingOrder": 0}]},
             {"name": "Front", "components": [{"type": "SpriteRenderer", "sprite": CAT + "/bag_front", "sortingLayerName": "Characters",
                                               "sortingOrder": 10}]},
-            {"name": "Stick", "id": "stick", "transform": {"position": [0, BAG_FRONT - 0.05, 0]}},
+            {"name": "Stick", "id": "stick", "transform": {"position": [0, BAG_FRONT + 0.1, 0]}},
             # The opening: goods that come into it go in, and a touch on it takes the newest out.
             {"name": "Opening", "id": "opening", "transform": {"position": [0, BAG_FRONT + 0.12, 0]},
              "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [BAG_W, 0.6]}, {"type": "InputPriorityTarget"}]},

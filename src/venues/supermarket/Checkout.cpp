@@ -229,6 +229,9 @@ void CatSupermarket::Created() {
     if (!animator) animator.Reset(GetComponent<Animator>());
     animationBlipHash = AnimatorStateHash("Blip");
     animationTypeHash = AnimatorStateHash("Type");
+    // Without a belt named, the cat serves the one in its place (the venue's tree).
+    if (!checkout)
+        if (Transform* root = transform().root()) checkout.Reset(root->sceneObject().GetComponentInChildren<MachineCheckout>(true));
     if (MachineCheckout* belt = checkout.Get()) {
         Handle<CatSupermarket> self(this);
         belt->Initialize(

@@ -83,7 +83,7 @@ private:
 
 class CatSupermarket : public Platform::Behaviour {
 public:
-    Platform::Handle<MachineCheckout> checkout;
+    Platform::Handle<MachineCheckout> checkout;  // when not set: the first belt in the cat's place
     Platform::Vec2 speedRange{1.0f, 3.0f};  // animator speed from calm to fully stressed
     float scanDuration = 1.0f;               // from the start of a scan to its completion
     Platform::Vec2 scanDelayRange{0.1f, 0.2f};  // not used by the scan
