@@ -818,7 +818,7 @@ def supermarket_art():
     s.rect(1.1, 7.9, 5.8, 0.25, "#B8C2CC", r=0.06)
     save("venue_supermarket", "checkout", s)
     return [sprite_object("ShopWall", "venue_supermarket/shop_wall", (-4.0, WALL_Y), 2),
-            ("cat", (CHECKOUT_CAT_X, 7.8), [{"type": "CatSupermarket"}]),
+            ("cat", (CHECKOUT_CAT_X, 7.8)),
             sprite_object("Checkout", "venue_supermarket/checkout", (1.1, WALL_Y - 0.2), 60)]
 
 
@@ -871,12 +871,9 @@ def interior_template(place):
     children = [sprite_object("Wall", folder + "/wall", (-X_EDGE, WALL_Y), 0),
                 sprite_object("Floor", folder + "/floor", (-X_EDGE, FLOOR_Y), 1)]
     for item in ART[place]():
-        if isinstance(item, tuple):  # the cat's place, and the behaviour that runs its machine
-            cat = {"template": "templates/cats/%s.json" % CATS[place],
-                   "transform": {"position": [item[1][0], item[1][1], 0]}}
-            if len(item) > 2:
-                cat["components"] = item[2]
-            children.append(cat)
+        if isinstance(item, tuple):  # the cat's place
+            children.append({"template": "templates/cats/%s.json" % CATS[place],
+                             "transform": {"position": [item[1][0], item[1][1], 0]}})
         else:
             children.append(item)
     children.append(sprite_object("Exit", folder + "/exit", (-X_EDGE, FLOOR_Y), 10))

@@ -20,6 +20,8 @@ PhysicsObject* PhysicsObjectOf(const Collider2D& c) {
 
 }  // namespace
 
+PhysicsObject* PhysicsObject::Of(const Collider2D& c) { return PhysicsObjectOf(c); }
+
 void PhysicsObject::Describe(Fields& f) {
     Behaviour::Describe(f);
     f("startFrozen", startFrozen, true);

@@ -68,6 +68,9 @@ public:
     void Enabled() override;
     void PhysicsStep() override;
 
+    // The physics object a collider belongs to (on the collider's object, or on its rigid body's), or null.
+    static PhysicsObject* Of(const Platform::Collider2D& c);
+
     Platform::Collider2D* collider() const { return collider_.Get(); }
     Platform::Rigidbody2D* rigidbody() const { return rigidbody_.Get(); }
 

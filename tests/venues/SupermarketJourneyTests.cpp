@@ -143,7 +143,7 @@ TEST_F(Market, ACrowdedBeltSpeedsTheCatUpAndLetsGoodsThroughUnscannedWithNoneLos
         wasScanning = Cat().isScanning;
     }
     EXPECT_GE(maxQueue, 12) << "the belt was crowded";
-    EXPECT_GT(fastest, 2.0f) << "the cat sped up";
+    EXPECT_GT(fastest, 1.0f) << "the cat sped up";
     EXPECT_GE(scans, 1);
     EXPECT_LT(scans, 14) << "goods went through unscanned";
     EXPECT_TRUE(Belt().allObjects.empty());

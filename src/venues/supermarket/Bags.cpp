@@ -19,12 +19,6 @@ ZELVO_REGISTER(EndlessBag)
 
 namespace {
 
-PhysicsObject* PhysicsObjectOf(const Collider2D& c) {
-    if (auto* po = c.sceneObject().GetComponent<PhysicsObject>()) return po;
-    if (Rigidbody2D* body = c.attachedRigidbody()) return body->sceneObject().GetComponent<PhysicsObject>();
-    return nullptr;
-}
-
 // A good in a bag rides along with it: asleep, its ground point follows it, it touches nothing and
 // casts no shadow of its own. Taken out it is an ordinary good again.
 void Pack(SceneObject& good, bool packed) {
@@ -70,7 +64,7 @@ void EndlessBag::TriggerEnter(Collider2D& other) {
     if (InputManager::GetMainSelectObject() == &sceneObject()) return;
     if (const PhysicsObject* own = physicsObject.Get(); own && own->isFalling()) return;
 
-    PhysicsObject* good = PhysicsObjectOf(other);
+    PhysicsObject* good = PhysicsObject::Of(other);
     if (!good || good == physicsObject.Get() || good->isSleeping) return;
     SceneObject& obj = good->sceneObject();
     if (!obj.GetComponent<EndlessBagItem>()) return;
@@ -89,7 +83,7 @@ void EndlessBag::TriggerEnter(Collider2D& other) {
 }
 
 void EndlessBag::TriggerLeave(Collider2D& other) {
-    PhysicsObject* good = PhysicsObjectOf(other);
+    PhysicsObject* good = PhysicsObject::Of(other);
     if (!good) return;
     auto it = routines_.find(good);
     if (it == routines_.end()) return;

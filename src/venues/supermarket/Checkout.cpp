@@ -16,12 +16,6 @@ ZELVO_REGISTER(CatSupermarket)
 
 namespace {
 
-PhysicsObject* PhysicsObjectOf(const Collider2D& c) {
-    if (auto* po = c.sceneObject().GetComponent<PhysicsObject>()) return po;
-    if (Rigidbody2D* body = c.attachedRigidbody()) return body->sceneObject().GetComponent<PhysicsObject>();
-    return nullptr;
-}
-
 template <class List>
 bool Holds(const List& list, const PhysicsObject* o) {
     return std::any_of(list.begin(), list.end(), [o](const Handle<PhysicsObject>& h) { return h.Get() == o; });
@@ -70,13 +64,13 @@ void MachineCheckout::ReportQueue() {
 }
 
 void MachineCheckout::TriggerEnter(Collider2D& other) {
-    PhysicsObject* o = PhysicsObjectOf(other);
+    PhysicsObject* o = PhysicsObject::Of(other);
     if (!o || Holds(waitingObjects, o)) return;
     waitingObjects.emplace_back(o);
 }
 
 void MachineCheckout::TriggerLeave(Collider2D& other) {
-    if (PhysicsObject* o = PhysicsObjectOf(other)) Erase(waitingObjects, o);
+    if (PhysicsObject* o = PhysicsObject::Of(other)) Erase(waitingObjects, o);
 }
 
 void MachineCheckout::Add(PhysicsObject& obj) {
