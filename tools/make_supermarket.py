@@ -498,14 +498,16 @@ def bag_template():
              "animationEaseType": "OutBack", "hideEaseType": "InQuad"},
         ],
         "children": [
-            {"name": "Back", "components": [{"type": "SpriteRenderer", "sprite": CAT + "/bag_back", "sortingLayerName": "Characters",
-                                             "sortingOrder": 0}]},
             {"name": "Front", "components": [{"type": "SpriteRenderer", "sprite": CAT + "/bag_front", "sortingLayerName": "Characters",
                                               "sortingOrder": 10}]},
             {"name": "Stick", "id": "stick", "transform": {"position": [0, BAG_FRONT + 0.1, 0]}},
-            # The opening: goods that come into it go in, and a touch on it takes the newest out.
+            # The opening: goods that come into it go in, and a touch on it takes the newest out. The
+            # bag's back and handles are drawn for it, so a touch picks it only where it is seen on top.
             {"name": "Opening", "id": "opening", "transform": {"position": [0, BAG_FRONT + 0.12, 0]},
-             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [BAG_W, 0.6]}, {"type": "InputPriorityTarget"}]},
+             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [BAG_W, 0.6]}, {"type": "InputPriorityTarget"}],
+             "children": [{"name": "Back", "transform": {"position": [0, -(BAG_FRONT + 0.12), 0]},
+                           "components": [{"type": "SpriteRenderer", "sprite": CAT + "/bag_back", "sortingLayerName": "Characters",
+                                           "sortingOrder": 0}]}]},
             {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [0.8, 0.5, 1]},
              "components": [{"type": "SpriteRenderer", "sprite": "character_shadow/Shadow", "sortingLayerName": "Characters",
                              "sortingOrder": -100},
@@ -545,9 +547,10 @@ def checkout_template():
              "components": [{"type": "SpriteRenderer", "sprite": CAT + "/till", "sortingLayerName": "Background",
                              "sortingOrder": 59}]},
             {"template": "templates/venues/supermarket/scale.json", "transform": {"position": [SCALE_X, WALL_Y - 0.12, 0]}},
-            # One bag at the end of the counter, where the goods drop off the belt, one on the floor.
+            # One bag at the end of the counter, where the goods drop off the belt, one on the floor in
+            # front of the counter, clear of where characters arrive from the street.
             {"template": "templates/venues/supermarket/bag.json", "name": "Bag1", "transform": {"position": [RELEASE_X, 6.9, 0]}},
-            {"template": "templates/venues/supermarket/bag.json", "name": "Bag2", "transform": {"position": [-1.6, 4.4, 0]}},
+            {"template": "templates/venues/supermarket/bag.json", "name": "Bag2", "transform": {"position": [4.8, 4.0, 0]}},
         ],
     }
 

@@ -225,10 +225,10 @@ TEST_F(Market, TwentyGoodsGoIntoOneBagAndTheBagCarriesThem) {
     EXPECT_EQ(bag.Goods().back(), &goods.back()->sceneObject()) << "the newest sits in the opening";
 
     const Vec3 before = bag.transform().position();
-    hands.Carry(before + Vec3(0, 0.25f, 0), Vec3(3.0f, 4.0f, 0), 30);
+    hands.Carry(before + Vec3(0, 0.25f, 0), Vec3(-1.0f, 4.0f, 0), 30);
     w.StepSeconds(1.0f);
     const Vec3 moved = bag.transform().position() - before;
-    EXPECT_GT(moved.x, 4.0f) << "the bag was carried";
+    EXPECT_LT(moved.x, -4.0f) << "the bag was carried";
     ASSERT_EQ(bag.Goods().size(), 20u);
     for (const auto& g : goods) EXPECT_NEAR(g->transform().position().x, bag.transform().position().x, 0.3f);
     ExpectNoProblems();
