@@ -548,9 +548,10 @@ def checkout_template():
                              "sortingOrder": 59}]},
             {"template": "templates/venues/supermarket/scale.json", "transform": {"position": [SCALE_X, WALL_Y - 0.12, 0]}},
             # One bag at the end of the counter, where the goods drop off the belt, one on the floor in
-            # front of the counter, clear of where characters arrive from the street.
+            # front of the counter, clear of where characters arrive from the street and of the plus
+            # button's area in the bottom right corner.
             {"template": "templates/venues/supermarket/bag.json", "name": "Bag1", "transform": {"position": [RELEASE_X, 6.9, 0]}},
-            {"template": "templates/venues/supermarket/bag.json", "name": "Bag2", "transform": {"position": [4.8, 4.0, 0]}},
+            {"template": "templates/venues/supermarket/bag.json", "name": "Bag2", "transform": {"position": [3.4, 4.4, 0]}},
         ],
     }
 
