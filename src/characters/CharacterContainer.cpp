@@ -1,5 +1,7 @@
 #include "characters/CharacterContainer.h"
 
+#include "physics/PhysicsDraggable.h"
+
 namespace Zelvo::Game {
 
 using namespace Zelvo::Platform;
@@ -14,6 +16,11 @@ void CharacterContainer::Describe(Fields& f) {
     f("emitCount", emitCount, 10);
     f("sectionObject", sectionObject);
     f.method("MovedOutside", &CharacterContainer::MovedOutside);
+}
+
+void CharacterContainer::Created() {
+    if (sectionObject) return;
+    if (auto* tracker = GetComponent<Core::ISectionTracker>()) sectionObject.Reset(dynamic_cast<Behaviour*>(tracker));
 }
 
 void CharacterContainer::MovedInside(bool doEffect) {

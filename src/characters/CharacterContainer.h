@@ -20,10 +20,12 @@ public:
     Platform::Handle<Platform::ParticleSystem> particles;
     int emitCount = 10;
     // The behaviour that makes the container follow the street's sections; switched off while the
-    // container is inside a venue. Set on the template; none where there are no sections.
+    // container is inside a venue. Found on the container's own scene object when created; none
+    // where there are no sections.
     Platform::Handle<Platform::Behaviour> sectionObject;
 
     void Describe(Platform::Fields& f) override;
+    void Created() override;
 
     // The container was put inside a venue: it stops following the sections and, with doEffect,
     // puffs with the character hidden.

@@ -46,6 +46,9 @@ public:
     Platform::Collider2D* collider() const { return collider_.Get(); }
     // World position of the finger at the last drag step.
     Platform::Vec3 lastWorldPosition() const { return lastWorldPosition_; }
+    // The world moved under the finger (the street was shifted back towards the origin): the last
+    // finger position moves with it, so that the next drag step sees only the finger's own move.
+    void OffsetLastWorldPosition(Platform::Vec3 offset) { lastWorldPosition_ += offset; }
 
     // Nothing when already selected; with triggerCallback calls OnTouch() first.
     void Select(bool triggerCallback = true);

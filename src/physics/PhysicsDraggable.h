@@ -10,6 +10,13 @@
 
 namespace Zelvo::Core {
 
+// What the world's section tracker looks like to the layers below it: a character's container
+// finds its tracker on its own scene object through this interface.
+class ISectionTracker {
+public:
+    virtual ~ISectionTracker() = default;
+};
+
 class PhysicsDraggable : public SelectableContent {
 public:
     // The priority of the readiness callback among the select callbacks.
