@@ -8,9 +8,11 @@ ZELVO_REGISTER(SectionObject)
 
 namespace {
 // A draggable that is picked up gets a tracker that leaves it alone while it is held in a hand,
-// seated or otherwise parented to anything but a section or the street's root.
+// seated or otherwise parented to anything but a section or the street's root. A world without
+// a street (a test scene, a venue on its own) has nothing to track.
 const bool kHookFilled = [] {
     Core::PhysicsDraggable::SectionTrackerHook() = [](Core::PhysicsDraggable& draggable) {
+        if (!Core::SystemManager::HasSystem<SectionManager>()) return;
         SectionObject* tracker = draggable.GetComponent<SectionObject>();
         if (!tracker) tracker = draggable.sceneObject().AddComponent<SectionObject>();
         tracker->Setup(true);
