@@ -70,7 +70,7 @@ void BM_DoorPassageFrame(benchmark::State& state) {
         if (c->GetSceneObject().name == "Bird3") bird = dynamic_cast<Character*>(c);
     SceneObject& street = *world.Find("Street");
     SceneObject& cafe = *world.Find("Cafe");
-    const Vec3 door = world.Find("Street/Backdrop/Fronts/CafeFront/DoorClosed")->transform().position() + Vec3(0, 0.8f, 0);
+    const Vec3 door = world.Find("Street/Home/Fronts/CafeFront/DoorClosed")->transform().position() + Vec3(0, 0.8f, 0);
     Doorway* exit = world.Find("Cafe/Exit")->GetComponent<Doorway>();
 
     double seconds = 0.0, worst = 0.0;

@@ -96,9 +96,9 @@ TEST_F(Street, StartsWithoutProblems) {
 
 // The road of one touch, step by step: an apple from the bowl fed to Bird1.
 TEST_F(Street, AnAppleFromTheBowlIsEatenByBird1) {
-    SceneObject& visual = *w.world.Find("Street/FruitBowl/Visuals/AppleFrontVisual");
-    SceneObject& apple = *w.world.Find("Street/FruitBowl/Items/AppleFront");
-    auto& bowl = w.Get<ObjectGroup>("Street/FruitBowl");
+    SceneObject& visual = *w.world.Find("Street/Home/FruitBowl/Visuals/AppleFrontVisual");
+    SceneObject& apple = *w.world.Find("Street/Home/FruitBowl/Items/AppleFront");
+    auto& bowl = w.Get<ObjectGroup>("Street/Home/FruitBowl");
     Character& bird = CharacterNamed("Bird1");
     ASSERT_TRUE(visual.activeSelf());
     ASSERT_FALSE(apple.activeSelf());
@@ -139,19 +139,19 @@ TEST_F(Street, AnAppleFromTheBowlIsEatenByBird1) {
 
 TEST_F(Street, ACharacterLetGoOverTheBenchSitsOnIt) {
     Character& bird = CharacterNamed("Bird3");
-    const Vec3 seatDrop = At(*w.world.Find("Street/Bench/DropArea"));
+    const Vec3 seatDrop = At(*w.world.Find("Street/Home/Bench/DropArea"));
     Carry(bird.GetCenter(), seatDrop);
     w.StepSeconds(2.0f);
     const Json dump = Content::Dump(w.world);
     bool seated = false;
-    for (const char* seat : {"Street/Bench/SeatLeft/Bird3", "Street/Bench/SeatRight/Bird3"}) seated |= DumpEntry(dump, seat) != nullptr;
+    for (const char* seat : {"Street/Home/Bench/SeatLeft/Bird3", "Street/Home/Bench/SeatRight/Bird3"}) seated |= DumpEntry(dump, seat) != nullptr;
     EXPECT_TRUE(seated) << "Bird3 sits on one of the bench's seats";
     EXPECT_EQ(bird.lastPlayedAnimation, ECharacterAnimation::Sit);
     ExpectNoProblems();
 }
 
 TEST_F(Street, AHatFromTheRackIsWornByTheWolf) {
-    SceneObject& hat = *w.world.Find("Street/ClothesRack/Items/TopHat");
+    SceneObject& hat = *w.world.Find("Street/Home/ClothesRack/Items/TopHat");
     const Vec3 home = At(hat);
     Character& wolf = CharacterNamed("Wolf");
     auto& clothes = *wolf.sceneObject().GetComponent<ItemClothingDropTarget>();
@@ -166,10 +166,10 @@ TEST_F(Street, AHatFromTheRackIsWornByTheWolf) {
 }
 
 TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
-    SceneObject& visual = *w.world.Find("Street/CupShelf/Visuals");
+    SceneObject& visual = *w.world.Find("Street/Home/CupShelf/Visuals");
     (void)visual;
     // Take a cup from the shelf and put it down on the pavement.
-    auto& shelf = w.Get<ObjectGroup>("Street/CupShelf");
+    auto& shelf = w.Get<ObjectGroup>("Street/Home/CupShelf");
     const Bounds shelfBox = shelf.sceneObject().GetComponent<Collider2D>()->bounds();
     const Vec3 spot(-2.2f, 2.0f, 0.0f);
     Input().FingerDown(0, Px(shelfBox.center));
@@ -184,7 +184,7 @@ TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
 
     // Carry the jug up to the cup and hold it there: it tips, pours, lets go by itself when done,
     // and the cup becomes a drink.
-    SceneObject& jug = *w.world.Find("Street/Jug");
+    SceneObject& jug = *w.world.Find("Street/Home/Jug");
     const Vec3 jugFrom = At(jug) + Vec3(0, 0.3f, 0);
     Input().FingerDown(0, Px(jugFrom));
     w.Step();

@@ -61,7 +61,7 @@ struct Town {
             if (c->GetSceneObject().name == name) return *dynamic_cast<Character*>(c);
         throw std::runtime_error("no character " + name);
     }
-    std::string FrontPath(const Venue& v) { return std::string("Street/Backdrop/Fronts/") + v.front; }
+    std::string FrontPath(const Venue& v) { return std::string("Street/Home/Fronts/") + v.front; }
     Doorway& StreetDoor(const Venue& v) { return w.Get<Doorway>(FrontPath(v)); }
     Doorway& Exit(const Venue& v) { return w.Get<Doorway>(std::string(v.root) + "/Exit"); }
     bool Inside(const Venue& v) { return w.Object(v.root).activeSelf() && !w.Object("Street").activeSelf(); }
@@ -137,7 +137,7 @@ TEST_F(StreetDoors, ASecondFingerPicksUpNothingDuringAPassage) {
     EXPECT_LE(pig.height, 0.0f);
     hands.Input().FingerUp(1);
     EXPECT_TRUE(StepUntil([&] { return Inside(cafe); }, 3.0f));
-    EXPECT_EQ(DoorTest::ContainerPlace(pig), "Street") << "the pig stayed on the street";
+    EXPECT_EQ(DoorTest::ContainerPlace(pig), "Street/Home") << "the pig stayed on the street";
 }
 
 // The screenshot scripts touch a door open and touch it again: the view goes into the venue with
@@ -153,7 +153,7 @@ TEST(StreetDoorScripts, TheScreenshotScriptsTouchTheirWayIntoEachVenue) {
         EXPECT_TRUE(t.OnTheStreet());
         EXPECT_FALSE(t.StreetDoor(v).IsDoorOpen());
         for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"})
-            EXPECT_EQ(DoorTest::ContainerPlace(t.Named(name)), "Street") << "nobody was taken along";
+            EXPECT_EQ(DoorTest::ContainerPlace(t.Named(name)), "Street/Home") << "nobody was taken along";
         t.ExpectNoProblems();
     }
 }
@@ -193,11 +193,11 @@ TEST_F(StreetDoors, TwoCharactersTakenInFillTwoSlots) {
 TEST_F(StreetDoors, ACharacterKeepsWhatItWearsAndHoldsThroughAPassage) {
     Character& wolf = Named("Wolf");
     auto& clothes = *wolf.sceneObject().GetComponent<ItemClothingDropTarget>();
-    SceneObject& hat = *w.world.Find("Street/ClothesRack/Items/TopHat");
+    SceneObject& hat = *w.world.Find("Street/Home/ClothesRack/Items/TopHat");
     hands.Carry(hat.transform().position() + Vec3(0, 0.1f, 0), wolf.GetCenter() + Vec3(0, 0.6f, 0), 40);
     w.StepSeconds(1.5f);
     ASSERT_EQ(clothes.Worn(EClothing::Head).rfind("Hat_Top", 0), 0u);
-    ItemHoldable& teddy = w.Get<ItemHoldable>("Street/Teddy");
+    ItemHoldable& teddy = w.Get<ItemHoldable>("Street/Home/Teddy");
     hands.Carry(teddy.transform().position() + Vec3(0, 0.2f, 0), wolf.GetCenter(), 40);
     w.StepSeconds(1.0f);
     ASSERT_TRUE(teddy.IsHeld());
