@@ -100,7 +100,8 @@ void CameraFocusSystem::EdgeScroll(Transform& h, float dt) {
     const Camera* cam = Camera::Main();
     if (!input || !cam) return;
     const Vec3 viewport = cam->ScreenToViewportPoint(input->position);
-    const Vec2 delta(input->delta);
+    // A touch's first delta may be the jump from where the finger last lifted.
+    const Vec2 delta = input->phase == TouchPhase::Began ? Vec2(0.0f) : Vec2(input->delta);
 
     bool inZone[2];
     float distance[2];
@@ -138,6 +139,7 @@ void CameraFocusSystem::BackgroundDrag(Transform& h) {
             hits.empty() ||
             (hits.size() == 1 && hits[0] &&
              (hits[0] == dragArea.Get() || hits[0]->GetComponent<Core::InputStaticTarget>() != nullptr));
+
         if (onBackground) {
             ForgetTarget();
             isTouching = true;
@@ -149,8 +151,10 @@ void CameraFocusSystem::BackgroundDrag(Transform& h) {
         isTouching = false;
         return;
     }
+    // A touch that begins right after another one ended carries the jump between the two
+    // places as its first delta: the view only follows the finger's moves.
     const Camera* cam = Camera::Main();
-    if (!cam) return;
+    if (!cam || !InputManager::TouchHold()) return;
     // Finger pixels to world units, so that the street stays under the finger (times dragSpeed).
     const float unitsPerPixel = 2.0f * cam->orthographicSize / std::max(1.0f, cam->pixelRect().w);
     const Vec3 delta = InputManager::GetInputDelta();

@@ -168,8 +168,8 @@ bool SectionManager::MoveRound(float viewLeft, float viewRight) {
     }
     const bool gapShows = viewLeft < Left(first.bounds()) || viewRight > Right(last.bounds());
     if (gapShows && !warnedShort_) {
-        Log::Warning("SectionManager " + name() + ": the street of " + std::to_string(n) +
-                     " sections is too short to wrap round the view");
+        Log::Warning("SectionManager " + name() + ": the street is too short to wrap round the view (" +
+                     std::to_string(n) + " sections)");
         warnedShort_ = true;
     }
     return false;
@@ -178,20 +178,32 @@ bool SectionManager::MoveRound(float viewLeft, float viewRight) {
 void SectionManager::ShiftStreet(float dx) {
     if (dx == 0.0f) return;
     Transform& root = StreetRoot();
-    // The topmost transforms to move: the street's own children, the camera's rig and the
-    // focus handle's, when they stand apart from the street, and loose objects that track
-    // sections but have not been parented to one yet.
+    // The topmost transform below the street's root (or outside the street) that holds t.
+    auto topOf = [&](Transform* t) {
+        while (t && t->parent() && t->parent() != &root) t = t->parent();
+        return t;
+    };
+    // What moves: the sections with everything on them, loose things on the street that are not
+    // parented to a section (yet), and the camera with its rig and the focus handle. Fixed parts of
+    // the street (the room, the managers) stay where they are.
     std::vector<Transform*> tops;
     auto add = [&](Transform* t) {
         if (t && t != &root && std::find(tops.begin(), tops.end(), t) == tops.end()) tops.push_back(t);
     };
-    for (int i = 0; i < root.childCount(); ++i) add(root.GetChild(i));
-    if (Camera* cam = camera.Get()) add(cam->transform().root());
+    for (const auto& s : sections)
+        if (s) add(topOf(&s->transform()));
+    for (int i = 0; i < root.childCount(); ++i) {
+        SceneObject& o = root.GetChild(i)->sceneObject();
+        if (o.GetComponent<SectionObject>() || o.GetComponent<Core::PhysicsObject>() ||
+            o.GetComponent<Core::SelectableContent>())
+            add(&o.transform());
+    }
+    if (Camera* cam = camera.Get()) add(topOf(&cam->transform()));
     if (auto focus = Core::SystemManager::GetSystem<CameraFocusSystem>(false))
-        if (Transform* h = focus->handle.Get()) add(h->root());
+        if (Transform* h = focus->handle.Get()) add(topOf(h));
     if (Scene* scene = sceneObject().scene())
         for (SceneObject* o : scene->GetRootObjects())
-            if (o->GetComponent<SectionObject>()) add(&o->transform());
+            if (o != &root.sceneObject() && o->GetComponent<SectionObject>()) add(&o->transform());
 
     const Vec3 offset(-dx, 0.0f, 0.0f);
     for (Transform* t : tops) {

@@ -392,8 +392,8 @@ TEST(BadStreets, AreReportedAndNeverHang) {
             EXPECT_FLOAT_EQ(w.Object("Street/B").transform().position().x, 24);
         }
         EXPECT_EQ(w.log.Problems().size(), 1u);
-        EXPECT_TRUE(w.log.Has(LogLevel::Warning, "SectionManager Manager: the street of " + std::to_string(n) +
-                                                     " sections is too short to wrap round the view"));
+        EXPECT_TRUE(w.log.Has(LogLevel::Warning, "SectionManager Manager: the street is too short to wrap round the view (" +
+                                                     std::to_string(n) + " sections)"));
     }
     {  // No sections at all.
         TestWorld w;
