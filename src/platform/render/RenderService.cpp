@@ -542,11 +542,19 @@ void RenderService::DrawFrame() {
     RenderRegistry& reg = RenderRegistry::Of(world_);
     items_.clear();
     bool anyMasked = false;
+    // The camera's view in the world: sprites wholly outside it are not drawn, so a long street
+    // costs only what is on screen.
+    const float viewHalfW = rect.z * 0.5f / v.ppu, viewHalfH = cam->orthographicSize;
+    auto outsideView = [&](const SpriteRenderer& s) {
+        const Bounds b = s.bounds();
+        return b.center.x + b.extents.x < p.x - viewHalfW || b.center.x - b.extents.x > p.x + viewHalfW ||
+               b.center.y + b.extents.y < p.y - viewHalfH || b.center.y - b.extents.y > p.y + viewHalfH;
+    };
     for (SortedRenderer* r : reg.renderers) {
         if (!r->isActiveAndEnabled()) continue;
         Item item;
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
-            if (!s->sprite) continue;
+            if (!s->sprite || outsideView(*s)) continue;
             item.sprite = s;
             item.mask = s->maskInteraction;
         } else if (auto* t = dynamic_cast<TextLabel*>(r)) {

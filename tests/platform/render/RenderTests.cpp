@@ -172,6 +172,19 @@ TEST_P(Frame, ASpriteShowsItsColourWhereItIsPlaced) {
     }
 }
 
+TEST_P(Frame, SpritesOutsideTheViewAreNotDrawn) {
+    // The view is 20.48 x 15.36 units around the camera; the squares are one unit.
+    Add("red", Vec3(0, 0, 0));
+    Add("blue", Vec3(40, 0, 0));
+    Add("white", Vec3(10.6f, 7.5f, 0));  // its corner reaches into the view
+    Draw();
+    EXPECT_EQ(r->quadsDrawn(), 2);
+    camera->transform().setPosition(Vec3(40, 0, -10));
+    const Image img = Draw();
+    EXPECT_EQ(r->quadsDrawn(), 1);
+    EXPECT_EQ(At(img, 0, 0), kBlue);
+}
+
 TEST_P(Frame, SortingDecidesWhichColourWins) {
     struct Side {
         const char* layer;
