@@ -58,10 +58,6 @@ def section(name, looks, things):
             "children": [{"name": "Looks", "id": "looks", "children": base + looks}] + things}
 
 
-def cloud(name, x, y, scale=1.0):
-    return sprite(name, "street/cloud", x, y, 0, scale=scale)
-
-
 def write(name, comment, looks, focus_points):
     path = os.path.join(ROOT, "content", "templates", "street", name.lower() + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -73,34 +69,29 @@ def write(name, comment, looks, focus_points):
 
 def main():
     write("Market", "The market stretch: the food delivery hatch between town houses.", [
-        cloud("Cloud", 1.5, 8.6, 0.9),
         sprite("HouseA", "street/narrow_house_a", -5.6, PAVEMENT_LINE),
         sprite("HouseB", "street/narrow_house_b", -2.8, PAVEMENT_LINE),
         sprite("FoodHatch", "street/food_hatch", 0.6, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 5.8, PAVEMENT_LINE),
     ], [focus("FocusHatch", 0.6)])
     write("Garage", "The garage, with room for cars on the pavement in front, and the mailbox.", [
-        cloud("Cloud", -3.0, 8.9),
         sprite("Garage", "street/garage", -2.6, PAVEMENT_LINE),
         sprite("Mailbox", "street/mailbox", 2.8, PAVEMENT_LINE - 0.6, 2),
         sprite("HouseA", "street/narrow_house_a", 6.3, PAVEMENT_LINE),
     ], [focus("FocusGarage", -2.6), focus("FocusMailbox", 3.0)])
     write("Square", "A little square with lamps and room for the street props.", [
-        cloud("Cloud", 4.0, 8.5, 0.85),
         sprite("HouseB", "street/narrow_house_b", -6.3, PAVEMENT_LINE),
         sprite("LampLeft", "street/lamp", -3.6, PAVEMENT_LINE - 0.2, 2),
         sprite("LampRight", "street/lamp", 3.6, PAVEMENT_LINE - 0.2, 2),
         sprite("HouseC", "street/narrow_house_c", 6.3, PAVEMENT_LINE),
     ], [focus("FocusSquare", 0.0)])
     write("Park", "A green stretch with the tree and the rubbish bin.", [
-        cloud("CloudA", -5.0, 8.7, 0.9), cloud("CloudB", 4.5, 8.3),
         sprite("Tree", "street/tree", -3.0, PAVEMENT_LINE - 0.3, 2),
         sprite("LampLeft", "street/lamp", -6.8, PAVEMENT_LINE - 0.2, 2),
         sprite("RubbishBin", "street/rubbish_bin", 1.6, PAVEMENT_LINE - 0.6, 2),
         sprite("LampRight", "street/lamp", 6.8, PAVEMENT_LINE - 0.2, 2),
     ], [focus("FocusTree", -3.0), focus("FocusBin", 2.0)])
     write("Houses", "A row of town houses.", [
-        cloud("Cloud", -2.0, 8.8, 0.8),
         sprite("HouseB", "street/narrow_house_b", -6.3, PAVEMENT_LINE),
         sprite("HouseA", "street/narrow_house_a", -3.2, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 0.0, PAVEMENT_LINE),

@@ -8,6 +8,8 @@
 #include "input/InputManager.h"
 #include "input/SelectableContent.h"
 #include "physics/PhysicsObject.h"
+#include "physics/PhysicsRoom.h"
+#include "platform/physics/Physics.h"
 #include "world/CameraFocusSystem.h"
 #include "world/SectionObject.h"
 
@@ -131,7 +133,11 @@ void SectionManager::AfterUpdate() {
         s->SetIsInView(inView);
         s->EnableVisuals(inView);
     }
-    if (MoveRound(viewLeft, viewRight)) SortSections();
+    if (MoveRound(viewLeft, viewRight)) {
+        SortSections();
+        // The bodies on the moved section report their new places from now on.
+        Physics2D::SyncTransforms();
+    }
 
     // Sections next to one in view get their looks ready before they come into view.
     for (size_t i = 1; i + 1 < sections.size(); ++i) {
@@ -183,20 +189,15 @@ void SectionManager::ShiftStreet(float dx) {
         while (t && t->parent() && t->parent() != &root) t = t->parent();
         return t;
     };
-    // What moves: the sections with everything on them, loose things on the street that are not
-    // parented to a section (yet), and the camera with its rig and the focus handle. Fixed parts of
-    // the street (the room, the managers) stay where they are.
+    // What moves: everything on the street but its fixed parts (the room and this manager, which
+    // nothing sees), and the camera with its rig and the focus handle.
     std::vector<Transform*> tops;
     auto add = [&](Transform* t) {
         if (t && t != &root && std::find(tops.begin(), tops.end(), t) == tops.end()) tops.push_back(t);
     };
-    for (const auto& s : sections)
-        if (s) add(topOf(&s->transform()));
     for (int i = 0; i < root.childCount(); ++i) {
         SceneObject& o = root.GetChild(i)->sceneObject();
-        if (o.GetComponent<SectionObject>() || o.GetComponent<Core::PhysicsObject>() ||
-            o.GetComponent<Core::SelectableContent>())
-            add(&o.transform());
+        if (!o.GetComponent<Core::PhysicsRoom>() && !o.GetComponent<SectionManager>()) add(&o.transform());
     }
     if (Camera* cam = camera.Get()) add(topOf(&cam->transform()));
     if (auto focus = Core::SystemManager::GetSystem<CameraFocusSystem>(false))
@@ -216,6 +217,7 @@ void SectionManager::ShiftStreet(float dx) {
                 if (s->isSelected()) s->OffsetLastWorldPosition(offset);
         });
     }
+    Physics2D::SyncTransforms();
     onShift.Invoke(offset);
 }
 

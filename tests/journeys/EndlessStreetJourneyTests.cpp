@@ -116,7 +116,7 @@ TEST_F(EndlessStreet, TwentyScreensToTheLeftAndBackPassEverySectionInOrder) {
 
     // Going left, the sections come into view in the street's order read backwards, round and
     // round; coming back, forwards.
-    const std::vector<std::string> ring = {"Park", "Studio", "Home", "Dining", "Garage", "Shops"};
+    const std::vector<std::string> ring = {"Park", "Houses", "Home", "Market", "Garage", "Square"};
     auto next = [&](const std::string& name, int step) {
         const auto it = std::find(ring.begin(), ring.end(), name);
         return ring[(static_cast<int>(it - ring.begin()) + step + 6) % 6];
@@ -166,24 +166,24 @@ TEST_F(EndlessStreet, ACharacterHeldAtTheRightEdgeScrollsTheViewAndRidesOnItsNew
     EXPECT_GT(Cam().position().x, cameraAtEdge + 4.0f) << "the view scrolls with the pig";
     const float viewportX = Camera::Main()->WorldToViewportPoint(pig->transform().position()).x;
     EXPECT_GT(viewportX, 0.85f) << "the pig stays at the edge while the view follows";
-    while (pig->transform().position().x < 10.0f) w.Step();  // over Dining (8..24)
+    while (pig->transform().position().x < 10.0f) w.Step();  // over Market (8..24)
 
     Input().FingerUp(0, edge);
     w.StepSeconds(1.5f);
     Transform& container = *pig->transform().parent();
-    ASSERT_EQ(container.parent()->sceneObject().name, "Dining") << "it landed on the section under it";
+    ASSERT_EQ(container.parent()->sceneObject().name, "Market") << "it landed on the section under it";
     const float landed = pig->transform().position().x;
     const auto band = PhysicsRoom::Active()->Band();
     EXPECT_GE(pig->transform().position().y, band.Min().y - 1e-3f);
 
-    // Far to the left Dining goes round to the left end; the pig goes with it.
+    // Far to the left Market goes round to the left end; the pig goes with it.
     auto& rig = Rig();
     const Vec3 local = container.localPosition();
     for (int i = 0; i < 200; ++i) {
         rig.setPosition(rig.position() - Vec3(0.5f, 0, 0));
         w.Step();
     }
-    EXPECT_EQ(container.parent()->sceneObject().name, "Dining");
+    EXPECT_EQ(container.parent()->sceneObject().name, "Market");
     EXPECT_NEAR(pig->transform().position().x, landed - Manager().StreetLength(), 1e-3f);
     EXPECT_NEAR(glm::distance(container.localPosition(), local), 0.0f, 1e-3f);
     EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
@@ -252,8 +252,8 @@ std::string StreetWith(const std::function<void(Json& street, Json& manager)>& c
 
 Json* Child(Json& street, const std::string& name) {
     for (Json& c : street["children"])
-        if (c.value("name", "") == name) return &c;
-    return nullptr;
+        if (c.value("name", "") == name || c.value("id", "") == name) return &c;
+    throw std::runtime_error("no section " + name + " in the street");
 }
 
 }  // namespace
@@ -266,11 +266,11 @@ TEST(EndlessStreetContent, BrokenStreetsAreReportedAndNeverHang) {
     };
     const std::vector<Case> cases = {
         {"a section without a collider",
-         [](Json& street, Json&) { Child(street, "Garage")->at("components").erase(0); },
-         "Section Garage has no Collider2D and is left out of the street"},
+         [](Json& street, Json&) { Child(street, "Home")->at("components").erase(0); },
+         "Section Home has no Collider2D and is left out of the street"},
         {"overlapping sections",
-         [](Json& street, Json&) { Child(street, "Dining")->at("transform")["position"][0] = 12; },
-         "Sections Home and Dining overlap; the street lays them side by side"},
+         [](Json& street, Json&) { Child(street, "Market")->at("transform")["position"][0] = 12; },
+         "Sections Home and Market overlap; the street lays them side by side"},
         {"a street of one section",
          [](Json&, Json& manager) { manager["sections"] = Json::array({{{"ref", "Home"}}}); },
          "SectionManager Sections: the street is too short to wrap round the view (1 sections)"},

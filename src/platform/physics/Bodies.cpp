@@ -39,9 +39,7 @@ void Rigidbody2D::setBodyType(RigidbodyType2D type) {
 }
 
 Vec2 Rigidbody2D::position() const {
-    // A transform moved since the last sync (by the game, or with a parent) leads: the body
-    // follows it before the next step.
-    if (state_ && state_->version == transform().Version()) return FromB2(state_->body->GetPosition());
+    if (state_) return FromB2(state_->body->GetPosition());
     return Vec2(transform().position());
 }
 

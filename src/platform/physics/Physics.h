@@ -266,6 +266,10 @@ struct Stats {
 Stats GetStats();
 // Runs the physics world's sync and step outside a frame (benchmarks).
 void Simulate(float dt);
+// Pushes the transforms moved since the last physics step to their bodies now, so that bodies
+// report their new places at once (after many things were moved together, as when the street
+// moves a section round); otherwise that happens at the next step.
+void SyncTransforms();
 
 }  // namespace Physics2D
 

@@ -411,4 +411,9 @@ Stats GetStats() {
 
 void Simulate(float dt) { PhysicsWorld::Of(World::Current()).PhysicsStep(dt); }
 
+void SyncTransforms() {
+    if (World* w = World::CurrentOrNull())
+        if (PhysicsWorld* p = PhysicsWorld::Find(*w)) p->Sync();
+}
+
 }  // namespace Zelvo::Platform::Physics2D

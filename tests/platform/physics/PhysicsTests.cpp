@@ -357,11 +357,13 @@ TEST(Bodies, TransformsAndBodiesFollowEachOther) {
     rb->setPosition({-4, 1});
     EXPECT_EQ(Vec2(ball.transform().position()), Vec2(-4, 1));
 
-    // A body whose parent moved reports its new place before the next step syncs it.
+    // A body whose parent moved reports its new place once the transforms are synced, without a step.
     SceneObject& street = s.w.Create("Street");
     lift.transform().SetParent(&street.transform());
     s.Steps();
     street.transform().setPosition(Vec3(-100, 0, 0));
+    EXPECT_EQ(lift.GetComponent<Rigidbody2D>()->position(), Vec2(3, 2));
+    Physics2D::SyncTransforms();
     EXPECT_EQ(lift.GetComponent<Rigidbody2D>()->position(), Vec2(-97, 2));
 }
 
