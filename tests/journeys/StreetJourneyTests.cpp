@@ -213,7 +213,7 @@ TEST_F(Street, ACupFilledFromTheJugIsDrunkByThePig) {
 // A hat carried over a character is drawn in front of the character's head (the child must see
 // it at the target), and it is what a touch there would pick.
 TEST_F(Street, AHatCarriedOverACharacterIsDrawnInFrontOfItsHead) {
-    SceneObject& hat = *w.world.Find("Street/ClothesRack/Items/TopHat");
+    SceneObject& hat = *w.world.Find("Street/Home/ClothesRack/Items/TopHat");
     Character& bird = CharacterNamed("Bird2");
     PlayTouchScript(w.world, kScripts / "hat_over_bird2.json");
     w.StepSeconds(1.5f);
@@ -235,7 +235,7 @@ TEST_F(Street, AHatCarriedOverACharacterIsDrawnInFrontOfItsHead) {
 // the crate's box, so a touch on it picks it up, not the crate.
 TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
     Character& pig = CharacterNamed("Pig");
-    const Bounds box = w.world.Find("Street/ToyCrate")->GetComponent<Collider2D>()->bounds();
+    const Bounds box = w.world.Find("Street/Home/ToyCrate")->GetComponent<Collider2D>()->bounds();
     Carry(pig.GetCenter(), Vec3(box.center.x, box.Min().y + 0.9f, 0.0f));
     w.StepSeconds(1.5f);
     ASSERT_TRUE(pig.isGrounded());
@@ -268,7 +268,7 @@ TEST_F(Street, ACharacterBehindTheToyCrateCanStillBePickedUp) {
 // A teddy given to a character sits in its hand and stays there while the character is carried
 // about, let go in the air, falls and dances.
 TEST_F(Street, ATeddyInACharactersHandFollowsTheHand) {
-    SceneObject& teddy = *w.world.Find("Street/Teddy");
+    SceneObject& teddy = *w.world.Find("Street/Home/Teddy");
     Character& wolf = CharacterNamed("Wolf");
     Carry(At(teddy) + Vec3(0, 0.3f, 0), wolf.GetCenter(), 40);
     w.StepSeconds(1.0f);
