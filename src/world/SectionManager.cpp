@@ -11,6 +11,7 @@
 #include "physics/PhysicsRoom.h"
 #include "platform/physics/Physics.h"
 #include "world/CameraFocusSystem.h"
+#include "world/DayNight.h"
 #include "world/SectionObject.h"
 
 namespace Zelvo::Game {
@@ -190,14 +191,20 @@ void SectionManager::ShiftStreet(float dx) {
         return t;
     };
     // What moves: everything on the street but its fixed parts (the room and this manager, which
-    // nothing sees), and the camera with its rig and the focus handle.
+    // nothing sees, and the sky, which keeps its clouds around the camera: its clouds move, it
+    // stays), and the camera with its rig and the focus handle.
     std::vector<Transform*> tops;
     auto add = [&](Transform* t) {
         if (t && t != &root && std::find(tops.begin(), tops.end(), t) == tops.end()) tops.push_back(t);
     };
     for (int i = 0; i < root.childCount(); ++i) {
         SceneObject& o = root.GetChild(i)->sceneObject();
-        if (!o.GetComponent<Core::PhysicsRoom>() && !o.GetComponent<SectionManager>()) add(&o.transform());
+        if (o.GetComponent<Core::PhysicsRoom>() || o.GetComponent<SectionManager>()) continue;
+        if (o.GetComponent<Weather>()) {
+            for (int k = 0; k < o.transform().childCount(); ++k) add(o.transform().GetChild(k));
+            continue;
+        }
+        add(&o.transform());
     }
     if (Camera* cam = camera.Get()) add(topOf(&cam->transform()));
     if (auto focus = Core::SystemManager::GetSystem<CameraFocusSystem>(false))

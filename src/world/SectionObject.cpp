@@ -73,6 +73,12 @@ void SectionObject::EveryFrame() {
         currentSection.Reset(found);
         reportedLost_ = false;
     } else {
+        // Above or below the whole street (a character hidden far away for a frame): left alone.
+        const Bounds b = c->bounds();
+        const Section* any = currentSection ? currentSection.Get() : (m->sections.empty() ? nullptr : m->sections.front().Get());
+        if (!any) return;
+        const Bounds street = any->bounds();
+        if (b.Max().y <= street.Min().y || b.Min().y >= street.Max().y) return;
         // Off every section: on to the one before the current, at its far edge.
         Section* before = nullptr;
         try {

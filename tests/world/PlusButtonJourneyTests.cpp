@@ -86,7 +86,8 @@ TEST_F(StreetByDayAndNight, TheButtonAppearsFreeAndGathersEveryoneFromTwoVenuesA
     for (Character* c : all) EXPECT_FALSE(InView(*c)) << c->sceneObject().name;
 
     auto onAPlace = [&](Character& c) {
-        if (c.container->parent() != &w.Object("Street").transform()) return false;
+        // Back on the street: under its root, or already on the section below it.
+        if (c.container->root() != &w.Object("Street").transform()) return false;
         for (const auto& n : plus->nodes)
             if (glm::distance(n->position(), c.container->position()) < 1e-3f) return true;
         return false;
@@ -141,7 +142,7 @@ TEST_F(StreetByDayAndNight, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
     std::vector<Character*> all = All();
     SendInto(*all[0], EDoor::Cafe);
     w.Step(3);
-    SceneObject& teddy = w.Object("Street/Teddy");
+    SceneObject& teddy = w.Object("Street/Home/Teddy");
     teddy.transform().setPosition(plus->transform().position() + Vec3(0, 0, 0.5f));
     w.Step(10);
     EXPECT_FALSE(plus->isEnabled);
@@ -160,7 +161,7 @@ TEST_F(StreetByDayAndNight, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
 
 TEST_F(StreetByDayAndNight, NightLightsTheLampsGroupByGroupAndDayPutsThemOutAtOnce) {
     auto& sunMoon = w.Get<DayNight>("Main Camera/SunMoon");
-    const std::string lamps = "Street/Backdrop/Lamps/";
+    const std::string lamps = "Street/Home/Lamps/";
     auto lit = [&](int i) { return w.Object(lamps + "Lamp" + std::to_string(i) + "/Light").activeSelf(); };
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(lit(i));
     const Color day = Camera::Main()->backgroundColor;

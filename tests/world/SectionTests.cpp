@@ -185,6 +185,11 @@ TEST(SectionObjects, OffTheStreetTheyWrapToTheSectionBefore) {
     // The section before A is C (the street wraps); the box comes in at C's right edge.
     EXPECT_EQ(box.parent()->sceneObject().name, "C");
     EXPECT_FLOAT_EQ(box.position().x, 60);
+    // Far below the street (hidden there for a frame), it is left where it is.
+    box.setPosition(Vec3(20, -10000, 0));
+    w.Step(1);
+    EXPECT_EQ(box.parent()->sceneObject().name, "C");
+    EXPECT_FLOAT_EQ(box.position().x, 20);
 
     auto& m = w.Get<SectionManager>("Street/Manager");
     EXPECT_EQ(m.GetSectionBefore(&w.Get<Section>("Street/B"))->name(), "A");
