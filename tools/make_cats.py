@@ -30,7 +30,8 @@ CATS = {
     "CafeCat": dict(fur="#D9B38C", dark="#9C6B43", belly="#FFF6E8", stripes=False,
                     hat="cap", hatColor="#FFFFFF", outfit="apron", outfitColor="#52B788", trim="#FF6F91"),
     "FashionCat": dict(fur="#F2F2F7", dark="#B9B4D6", belly="#FFFFFF", stripes=False, lashes=True,
-                       hat="bow", hatColor="#FF5FA2", outfit="scarf", outfitColor="#FF5FA2", trim="#FFD166"),
+                       hat="bow", hatColor="#FF5FA2", outfit="scarf", outfitColor="#FF5FA2", trim="#FFD166",
+                       states=["Admire"]),
     "SupermarketCat": dict(fur="#7D8CA3", dark="#4B5A70", belly="#F1F4F8", stripes=False,
                            hat="visor", hatColor="#3A86FF", outfit="vest", outfitColor="#E63946", trim="#FFD166",
                            states=["Blip", "Type"]),
@@ -353,6 +354,21 @@ def work_clips():
     })
 
 
+def fashion_clips():
+    # The fashion cat admires the outfits it sees put on, once through, then back to its idle.
+    # Admire (1.4 s): both paws come together under the chin, the head tilts from side to side
+    # with the ears perked, the body gives two little delighted bounces and the tail swishes.
+    clip("Admire", 1.4, False, {
+        ("armL", "rotation"): [(0, 0), (0.2, -70), (1.1, -70), (1.4, 0)],
+        ("armR", "rotation"): [(0, 0), (0.2, 70), (1.1, 70), (1.4, 0)],
+        ("head", "rotation"): [(0, 0), (0.3, 10), (0.6, -8), (0.9, 10), (1.2, 0), (1.4, 0)],
+        ("ears", "scale"): [(0, [1, 1]), (0.2, [1.05, 1.18]), (1.1, [1.05, 1.18]), (1.4, [1, 1])],
+        ("root", "position"): [(0, [0, 0]), (0.35, [0, 0.08]), (0.5, [0, 0]), (0.75, [0, 0.08]), (0.9, [0, 0]), (1.4, [0, 0])],
+        ("body", "scale"): [(0, [1, 1]), (0.45, [1.04, 0.96]), (0.55, [1, 1]), (0.85, [1.04, 0.96]), (0.95, [1, 1]), (1.4, [1, 1])],
+        ("tail", "rotation"): [(0, 0), (0.4, 20), (0.8, -10), (1.2, 15), (1.4, 0)],
+    })
+
+
 def main():
     for name, c in CATS.items():
         head = head_svg(c)
@@ -373,6 +389,7 @@ def main():
         write(os.path.join(ROOT, "templates", "cats", name + ".json"), header + json.dumps(template(name, c), indent=2) + "\n")
     clips()
     work_clips()
+    fashion_clips()
 
 
 if __name__ == "__main__":

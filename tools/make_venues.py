@@ -723,19 +723,23 @@ def cafe_art():
 
 # -- the fashion booth and its bathroom corner
 
+BATH_X = 2.2  # where the bathroom's tiles begin; its cubicle and shower: tools/make_fashion.py
+
+
 def fashion_art():
     k = Canvas(-4.0, WALL_Y, 12.2, TOP_Y - 0.3)
-    # the bathroom corner on the right: tiled walls and floor, a frosted window and a towel
+    # the bathroom corner on the right: tiled walls and floor, a round frosted window between the
+    # cubicle and the shower, and a towel beside the shower's tap
     k.raw(pattern_def("tiles", 60, 60, '<rect width="60" height="60" fill="#CDEFFF"/><path d="M 0 0 L 60 0 M 0 0 L 0 60" '
                                        'stroke="#FFFFFF" stroke-width="5"/>'))
-    fill_pattern(k, "tiles", 3.3, WALL_Y, 9.0, 5.3, stroke=True)
-    k.rect(3.3, WALL_Y + 2.2, 9.0, 0.16, "#3A86FF", stroke=False)
-    k.rect(5.0, 10.0, 1.0, 1.0, "#FFFFFF", r=0.5)
-    k.circle(5.5, 10.5, 0.38, "#E7F6FF")
-    k.line(5.3, 10.6, 5.55, 10.8, "#FFFFFF", 6)
-    k.line(3.9, 10.2, 4.5, 10.2, OUTLINE, 6)
-    k.path([("M", 3.95, 10.2), ("L", 3.9, 9.3), ("Q", 4.2, 9.2, 4.5, 9.3), ("L", 4.45, 10.2), ("Z",)], fill="#FF8FAB")
-    k.line(3.95, 9.5, 4.45, 9.5, "#FFFFFF", 6)
+    fill_pattern(k, "tiles", BATH_X, WALL_Y, 12.2 - BATH_X, 5.3, stroke=True)
+    k.rect(BATH_X, WALL_Y + 2.2, 12.2 - BATH_X, 0.16, "#3A86FF", stroke=False)
+    k.rect(3.75, 10.6, 0.9, 0.9, "#FFFFFF", r=0.45)
+    k.circle(4.2, 11.05, 0.34, "#E7F6FF")
+    k.line(4.02, 11.12, 4.25, 11.32, "#FFFFFF", 6)
+    k.line(6.1, 10.5, 6.6, 10.5, OUTLINE, 6)
+    k.path([("M", 6.15, 10.5), ("L", 6.1, 9.7), ("Q", 6.35, 9.6, 6.6, 9.7), ("L", 6.55, 10.5), ("Z",)], fill="#FF8FAB")
+    k.line(6.15, 9.9, 6.55, 9.9, "#FFFFFF", 6)
     # a tall mirror behind the cat's place with lights round it
     k.rect(-1.5, 7.6, 1.6, 3.5, "#FFD166", r=0.8)
     k.rect(-1.35, 7.75, 1.3, 3.2, "#E7F6FF", r=0.65)
@@ -744,20 +748,17 @@ def fashion_art():
     for i in range(7):
         a = math.pi * i / 6
         k.circle(-0.7 - 0.95 * math.cos(a), 10.3 + 0.95 * math.sin(a), 0.07, "#FFF3B0")
-    # a dress and a hat pictured on the wall where the racks go
-    frame_picture(k, -3.6, 9.6, 1.0, 1.2, "#C77DFF")
-    sign_dress(k, -3.1, 10.18, 0.8, "#FF5FA2")
-    frame_picture(k, 0.8, 9.6, 1.8, 1.2, "#C77DFF")
-    for i, col in enumerate(["#3A86FF", "#FFD166", "#52B788"]):
-        sign_dress(k, 1.2 + i * 0.5, 10.16, 0.6, col)
-    for lx in (-3.0, -0.7, 1.7):
-        lamp(k, lx, TOP_Y, 1.0, "#FF5FA2")
+    # a dress pictured over the clothes rail
+    frame_picture(k, -3.4, 11.0, 1.0, 1.1, "#C77DFF")
+    sign_dress(k, -2.9, 11.55, 0.75, "#FF5FA2")
+    for lx, length in ((-0.7, 1.0), (1.15, 0.7)):
+        lamp(k, lx, TOP_Y, length, "#FF5FA2")
     save("venue_fashion", "boutique_wall", k)
     # the bathroom's tiled floor in front of its wall
-    f = Canvas(3.3, FLOOR_Y, 12.2, WALL_Y)
+    f = Canvas(BATH_X - 0.6, FLOOR_Y, 12.2, WALL_Y)
     f.raw(pattern_def("ftiles", 80, 80, '<rect width="80" height="80" fill="#FFFFFF"/><rect width="40" height="40" '
                                         'fill="#CDEFFF"/><rect x="40" y="40" width="40" height="40" fill="#CDEFFF"/>'))
-    f.poly([(3.3, WALL_Y), (12.2, WALL_Y), (12.2, FLOOR_Y), (2.7, FLOOR_Y)], "url(#ftiles)")
+    f.poly([(BATH_X, WALL_Y), (12.2, WALL_Y), (12.2, FLOOR_Y), (BATH_X - 0.6, FLOOR_Y)], "url(#ftiles)")
     save("venue_fashion", "bathroom_floor", f)
     # the round rug the cat stands on
     r = Canvas(-1.7, 6.9, 0.3, 7.8)
@@ -765,7 +766,7 @@ def fashion_art():
     r.ellipse(-0.7, 7.38, 0.7, 0.24, "#FFB3D1", stroke=False)
     save("venue_fashion", "rug", r)
     return [sprite_object("BoutiqueWall", "venue_fashion/boutique_wall", (-4.0, WALL_Y), 2),
-            sprite_object("BathroomFloor", "venue_fashion/bathroom_floor", (3.3, FLOOR_Y), 2),
+            sprite_object("BathroomFloor", "venue_fashion/bathroom_floor", (BATH_X - 0.6, FLOOR_Y), 2),
             sprite_object("Rug", "venue_fashion/rug", (-1.7, 6.9), 3),
             ("cat", (-0.7, 7.3))]
 
