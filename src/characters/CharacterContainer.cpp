@@ -40,13 +40,7 @@ Routine CharacterContainer::PoofRoutine(bool hideCharacter, std::function<void()
     if (hideCharacter)
         if (SceneObject* c = character.Get()) c->SetActive(false);
     if (ParticleSystem* p = particles.Get()) {
-        // The puff rises where the character is: the emit source's place beside the container,
-        // carried along by how far the character has moved from its container's origin.
-        if (Transform* source = emitSource.Get()) {
-            Vec3 at = source->position();
-            if (SceneObject* c = character.Get()) at += c->transform().position() - transform().position();
-            p->transform().setPosition(at);
-        }
+        if (Transform* source = emitSource.Get()) p->transform().setPosition(source->position());
         p->Emit(emitCount);
     }
     if (!hideCharacter) co_return;

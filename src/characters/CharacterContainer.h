@@ -32,9 +32,8 @@ public:
     void MovedInside(bool doEffect = true);
     // Back outside: it follows the sections again.
     void MovedOutside();
-    // Emits the puff where the character is. With hideCharacter the character disappears for 0.1 s
-    // and two frames; in the middle of that it is active for one frame far outside the world while
-    // onDone runs.
+    // Emits the puff. With hideCharacter the character disappears for 0.1 s and two frames; in
+    // the middle of that it is active for one frame far outside the world while onDone runs.
     void ShowPoofEffect(bool hideCharacter = true, std::function<void()> onDone = {});
 
 private:

@@ -54,7 +54,7 @@ struct Fashion : ::testing::Test {
         w.Step(30);
         bird = &Named("Bird3");
         // Let go in the fashion's street door, the bird walks in.
-        const Vec3 door = w.Object("Street/Backdrop/Fronts/FashionFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
+        const Vec3 door = w.Object("Street/Home/Fronts/FashionFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
         CarryCharacter(*bird, door, 25);
         ASSERT_TRUE(StepUntil([&] { return w.Object("Fashion").activeSelf() && !w.Object("Street").activeSelf(); }, 4.0f));
         w.Step(10);

@@ -67,7 +67,17 @@ void Shower::Cleanup(Character& character) {
     auto* clothing = character.GetComponent<ItemClothingDropTarget>();
     if (!clothing || !clothing->HasAny()) return;
     clothing->ClearAll();
-    if (CharacterContainer* container = character.GetContainer()) container->ShowPoofEffect(false);
+    if (CharacterContainer* container = character.GetContainer()) {
+        // The container puffs at its emit source, which stands where the character stands when it
+        // is at home in its container; under the shower the character has walked away from it, so
+        // the source is carried along for the moment of the puff (it emits at once when the
+        // character stays shown).
+        Transform* source = container->emitSource.Get();
+        const Vec3 home = source ? source->position() : Vec3(0.0f);
+        if (source) source->setPosition(home + character.transform().position() - container->transform().position());
+        container->ShowPoofEffect(false);
+        if (source) source->setPosition(home);
+    }
     Core::AudioPlayer::Play(Core::EAudio::Teleport);
 }
 
