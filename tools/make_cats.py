@@ -386,10 +386,116 @@ def main():
         sprite("cat_feet", name + "_Feet_Default", feet_svg(c))
         sprite("cat_tail", name + "_Tail_Default", tail_svg(c))
         header = "// %s, a venue's cat. Written by tools/make_cats.py.\n" % name
-        write(os.path.join(ROOT, "templates", "cats", name + ".json"), header + json.dumps(template(name, c), indent=2) + "\n")
+        t = template(name, c)
+        if name == "RestaurantCat":
+            cook_template(t)
+        write(os.path.join(ROOT, "templates", "cats", name + ".json"), header + json.dumps(t, indent=2) + "\n")
     clips()
     work_clips()
     fashion_clips()
+    cook_art()
+    cook_clips()
+
+
+# ---- The restaurant's cook -----------------------------------------------------------------------
+# The cook stirs the soup pot on its left with a long ladle, says yum, serves soup into a bowl on
+# its right and disappears in black smoke when the pot smokes. Its extra states play clips of
+# their own (content/animations/cats/cook/) whose events call the restaurant's cook behaviour
+# (CatRestaurant, added to the cook where the restaurant stands it up).
+
+COOK_STATES = ["Stir1", "Stir2", "Stir3", "Stir4", "Yum", "Serve"]
+
+
+def find_part(node, name):
+    if node.get("name") == name:
+        return node
+    for ch in node.get("children", []):
+        found = find_part(ch, name)
+        if found:
+            return found
+    return None
+
+
+def cook_template(t):
+    """The ladle in the left hand, the smoke cloud over the head and the extra states."""
+    hand = find_part(t, "HandLeft")
+    hand.setdefault("children", []).append(
+        {"name": "Ladle", "transform": {"position": [0, 0.02, 0]},
+         "components": [{"type": "SpriteRenderer", "sprite": "cat_tool/Ladle", "sortingLayerName": "Characters",
+                         "sortingOrder": ORDER["Arm"] - 1}]})
+    t["children"].append(
+        {"name": "Smoke", "active": False, "transform": {"position": [0, 1.35, 0]},
+         "components": [{"type": "SpriteRenderer", "id": "smokeRenderer", "sprite": "cat_fx/Smoke",
+                         "sortingLayerName": SORTING["layer"], "sortingOrder": SORTING["order"] + 1, "color": [1, 1, 1, 0]},
+                        {"type": "SpriteAlphaTransition", "renderer": {"ref": "smokeRenderer"}, "easeType": "OutQuad"}]})
+    states = t["components"][0]["layers"][0]["states"]
+    states += [{"name": s, "clip": "cats/cook/" + s, "next": "Idle", "nextFade": 0.15} for s in COOK_STATES]
+
+
+def cook_art():
+    # a long ladle hanging from the paw: the handle and the cup at its far end
+    W, H = 0.2, 0.7
+    pw, ph = W * PX, H * PX
+    body = ('<path d="M %g 6 L %g %g" stroke="%s" stroke-width="12" stroke-linecap="round"/>' % (pw / 2, pw / 2, ph - 22, OUTLINE) +
+            '<path d="M %g 6 L %g %g" stroke="#B8C2CC" stroke-width="5" stroke-linecap="round"/>' % (pw / 2, pw / 2, ph - 22) +
+            '<path d="M 4 %g Q %g %g %g %g Z" fill="#8D99AE" %s/>' % (ph - 20, pw / 2, ph + 6, pw - 4, ph - 20, STROKE))
+    sprite("cat_tool", "Ladle", svg(W, H, (0.5, 1 - 6 / ph), body))
+    # a sooty cloud with two blinking eyes in it
+    W, H = 1.3, 1.0
+    pw, ph = W * PX, H * PX
+    puffs = [(0.3, 0.45, 0.26), (0.55, 0.62, 0.3), (0.8, 0.48, 0.27), (0.5, 0.3, 0.28), (0.75, 0.28, 0.22)]
+    body = "".join('<circle cx="%g" cy="%g" r="%g" fill="#2B2D42" %s/>' % (x * pw, (1 - y) * ph, r * PX, STROKE) for x, y, r in puffs)
+    body += "".join('<circle cx="%g" cy="%g" r="%g" fill="#2B2D42"/>' % (x * pw, (1 - y) * ph, r * PX - 3) for x, y, r in puffs)
+    body += "".join('<circle cx="%g" cy="%g" r="9" fill="white"/>' % (pw * x, ph * 0.55) for x in (0.45, 0.62))
+    sprite("cat_fx", "Smoke", svg(W, H, (0.5, 0.4), body))
+
+
+def cook_clip(name, length, tracks, events):
+    out = []
+    for key, prop, rest in CHANNELS:
+        keys = tracks.get((key, prop), [(0, rest)])
+        rnd = lambda v: [round(x, 4) for x in v] if isinstance(v, list) else round(v, 3)
+        out.append({"path": P[key], "property": prop, "keys": [{"time": round(t, 4), "value": rnd(v)} for t, v in keys]})
+    data = {"length": length, "loop": False, "tracks": out}
+    if events:
+        data["events"] = [{"time": t, "method": m} for t, m in events]
+    write(os.path.join(ROOT, "animations", "cats", "cook", name + ".json"), json.dumps(data, indent=1) + "\n")
+
+
+def stir(length, turns, reach, swing, lean=0.0, head=0.0):
+    """The left arm down in the pot, going round `turns` times."""
+    n = max(8, int(turns * 8))
+    arm = [(0, 0), (0.2, -reach)]
+    for i in range(n + 1):
+        t = 0.2 + (length - 0.45) * i / n
+        arm.append((t, -reach + swing * math.sin(2 * math.pi * turns * i / n)))
+    arm.append((length, 0))
+    return arm, [(0, 0), (0.25, lean), (length - 0.25, lean), (length, 0)], [(0, 0), (0.25, head), (length - 0.25, head), (length, 0)]
+
+
+def cook_clips():
+    for name, (length, turns, reach, swing, lean, head) in {
+            "Stir1": (2.4, 2, 78, 10, 4, 6), "Stir2": (1.6, 4, 84, 6, 2, -4),
+            "Stir3": (2.8, 2, 72, 14, 7, 10), "Stir4": (2.0, 3, 90, 8, 5, 12)}.items():
+        arm, body, headRot = stir(length, turns, reach, swing, lean, head)
+        cook_clip(name, length, {("armL", "rotation"): arm, ("body", "rotation"): body, ("head", "rotation"): headRot,
+                                 ("tail", "rotation"): wave(length, 10, n=8),
+                                 ("armR", "rotation"): [(0, 0), (length / 2, 6), (length, 0)]}, [])
+    # Yum: a happy hop, the right paw to the tummy, the ears up; the sound on the hop
+    cook_clip("Yum", 1.4, {
+        ("root", "position"): [(0, [0, 0]), (0.25, [0, 0.12]), (0.45, [0, 0]), (0.65, [0, 0.08]), (0.85, [0, 0]), (1.4, [0, 0])],
+        ("armR", "rotation"): [(0, 0), (0.3, 140), (0.6, 120), (0.9, 140), (1.2, 0), (1.4, 0)],
+        ("head", "rotation"): [(0, 0), (0.3, -10), (0.6, 10), (0.9, -8), (1.2, 0), (1.4, 0)],
+        ("ears", "scale"): [(0, [1, 1]), (0.25, [1.1, 1.2]), (1.1, [1.1, 1.2]), (1.3, [1, 1]), (1.4, [1, 1])],
+        ("tail", "rotation"): wave(1.4, 16, n=6),
+    }, [(0.25, "PlayAdmireAudio"), (1.35, "OnYumDone")])
+    # Serve: the ladle comes out of the pot, swings over to the bowl on the right, pours, and back
+    cook_clip("Serve", 2.2, {
+        ("armL", "rotation"): [(0, 0), (0.3, -85), (0.55, -70), (0.9, 100), (1.2, 115), (1.45, 100), (1.9, 0), (2.2, 0)],
+        ("body", "rotation"): [(0, 0), (0.3, 5), (0.9, -6), (1.45, -6), (1.9, 0), (2.2, 0)],
+        ("head", "rotation"): [(0, 0), (0.3, 8), (0.9, -10), (1.45, -10), (1.9, 0), (2.2, 0)],
+        ("armR", "rotation"): [(0, 0), (0.9, 20), (1.45, 20), (1.9, 0), (2.2, 0)],
+    }, [(1.2, "OnServeFilled"), (2.15, "OnServeDone")])
 
 
 if __name__ == "__main__":
