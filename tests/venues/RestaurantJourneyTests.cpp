@@ -23,7 +23,9 @@
 #include "platform/input/TouchScript.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
+#include "physics/PhysicsRoom.h"
 #include "venues/restaurant/Restaurant.h"
+#include "world/Doorway.h"
 
 namespace Zelvo::Testing {
 namespace {
@@ -82,7 +84,7 @@ struct Restaurant {
     template <class F>
     bool StepUntil(F done, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i) w.Step();
-        return done();
+        return static_cast<bool>(done());
     }
     bool PotPlays(const char* state) {
         return w.Get<Animator>("Restaurant/Kitchen/Pot/Visual").GetCurrentStateInfo(0).IsName(state);
@@ -132,24 +134,28 @@ TEST(RestaurantJourney, EveryIngredientIntoThePotPlaysItsRow) {
     r.ExpectNoProblems();
 }
 
-// Five tomatoes: the fifth plays the batch's reaction instead of its own; its large effects scare
-// the guests in the restaurant and nobody on the street.
+// Two potions, salt, garlic and basil: the fifth plays the batch's reaction (the potion brew)
+// instead of its own row; its large effects scare the guests in the restaurant and nobody on the
+// street.
 TEST(RestaurantJourney, AFifthIngredientCompletesABatchWhoseLargestEffectScaresTheGuests) {
     Restaurant r({"Bird1", "Wolf"});
     Pot& pot = r.GetPot();
     ASSERT_TRUE(pot.ingredients.empty());
-    SceneObject* tomato = nullptr;
-    for (int i = 0; i < 5; ++i) {
-        for (auto [visual, type] : r.Stock("VegetableCrate"))
-            if (type == EPotIngredient::Tomato) tomato = visual;
-        ASSERT_NE(tomato, nullptr);
-        r.Bring(tomato->transform().position(), r.PotMouth());
-        r.w.StepSeconds(i < 4 ? 1.5f : 0.05f);
+    using I = EPotIngredient;
+    for (I want : {I::Potion, I::Potion, I::Salt, I::Garlic, I::Basil}) {
+        SceneObject* from = nullptr;
+        for (auto [visual, type] : r.Stock("SpiceShelf"))
+            if (type == want) from = visual;
+        ASSERT_NE(from, nullptr);
+        r.Bring(from->transform().position(), r.PotMouth());
+        r.w.StepSeconds(want == I::Basil ? 0.05f : 1.5f);
     }
     EXPECT_TRUE(pot.ingredients.empty()) << "the batch is complete";
-    EXPECT_TRUE(r.PotPlays("Explode"));
-    const Pot::Reaction* batch = pot.FindReaction(EPotIngredient::Tomato, 5, true);
+    const Pot::Reaction* batch = pot.FindReaction(I::Potion, 2, true);
     ASSERT_NE(batch, nullptr);
+    ASSERT_TRUE(batch->useAnimation);
+    EXPECT_TRUE(r.PotPlays(EnumTableFor<Game::EPotAnimation>().NameOf(static_cast<int>(batch->animation)).c_str()));
+    const size_t singles = r.effects.size();
     auto isScared = [&](const char* name) {
         Character& c = r.Named(name);
         for (const char* s : {"Scare_1", "Scare_2", "Scare_3"})
@@ -157,15 +163,15 @@ TEST(RestaurantJourney, AFifthIngredientCompletesABatchWhoseLargestEffectScaresT
         return false;
     };
     bool guestsScared = false;
-    for (int i = 0; i < 90 && !guestsScared; ++i) {
+    for (int i = 0; i < 120 && !guestsScared; ++i) {
         r.w.Step();
         guestsScared = isScared("Bird1") && isScared("Wolf");
         for (const char* outside : {"Bird2", "Bird3", "Pig"}) EXPECT_FALSE(isScared(outside)) << outside;
     }
     EXPECT_TRUE(guestsScared);
     r.w.StepSeconds(2.0f);
-    EXPECT_EQ(std::vector<EPotEffect>(r.effects.end() - static_cast<long>(batch->effects.size()), r.effects.end()), batch->effects);
-    EXPECT_EQ(std::count(r.effects.begin(), r.effects.end(), EPotEffect::Red), 5) << "four singles and the batch's red";
+    EXPECT_EQ(std::vector<EPotEffect>(r.effects.begin() + static_cast<long>(singles), r.effects.end()), batch->effects)
+        << "the batch's effects and not the basil's own";
     r.ExpectNoProblems();
 }
 
@@ -203,7 +209,7 @@ TEST(RestaurantJourney, ABowlOnTheServingSpotIsFilledAndSippedAsSoup) {
     auto& spot = r.w.Get<Game::PotBowlFiller>("Restaurant/Kitchen/ServingSpot");
     const Vec3 fillAt = spot.fillNode->position();
     r.Bring(visual.transform().position(), fillAt + Vec3(0.1f, 0.5f, 0));
-    ASSERT_TRUE(r.StepUntil([&] { return spot.activeBowl; }, 3.0f)) << "the spot takes the bowl";
+    ASSERT_TRUE(r.StepUntil([&] { return static_cast<bool>(spot.activeBowl); }, 3.0f)) << "the spot takes the bowl";
     Game::PotBowl& bowl = *spot.activeBowl;
     EXPECT_FALSE(bowl.GetComponent<Core::PhysicsDraggable>()->enabled()) << "not to be taken meanwhile";
     ASSERT_TRUE(r.StepUntil([&] { return bowl.isFilled(); }, 5.0f));

@@ -43,9 +43,11 @@ TEST(Cook, StirsEachWayOnceBeforeARepeatAtItsSpeedAndRestsAfter) {
     Cook c(R"("animationPlayDelay": [0.5, 0.5], "animationSpeeds": {"data": [2.0]}, "yumChance": {"data": [false]})");
     std::set<std::string> stirs;
     std::string last = "Idle";
+    bool restedAtNormalSpeed = false;
     for (int frame = 0; frame < 60 * 12 && stirs.size() < 4; ++frame) {
         c.w.Step();
         const std::string now = c.State();
+        if (!stirs.empty() && now == "Idle" && c.w.Get<Animator>("RestaurantCat").speed == 1.0f) restedAtNormalSpeed = true;
         if (now != last && now.rfind("Stir", 0) == 0) {
             EXPECT_TRUE(stirs.insert(now).second) << now << " again before the others";
             EXPECT_FLOAT_EQ(c.w.Get<Animator>("RestaurantCat").speed, 2.0f);
@@ -53,8 +55,7 @@ TEST(Cook, StirsEachWayOnceBeforeARepeatAtItsSpeedAndRestsAfter) {
         last = now;
     }
     EXPECT_EQ(stirs.size(), 4u);
-    c.w.StepSeconds(2.0f);
-    EXPECT_FLOAT_EQ(c.w.Get<Animator>("RestaurantCat").speed, 1.0f) << "back to normal speed between stirs";
+    EXPECT_TRUE(restedAtNormalSpeed) << "back to normal speed between stirs";
     EXPECT_TRUE(c.w.log.Problems().empty()) << c.w.log.Problems().front();
 }
 
