@@ -166,7 +166,9 @@ void PotAnimator::Created() {
 }
 
 void PotAnimator::Disabled() {
-    for (int id : activeAudioClipIds_) Core::AudioPlayer::Stop(id);
+    // A world being torn down may have lost its player already; its sounds go with it.
+    if (!world().IsTearingDown() && Core::AudioPlayer::instance())
+        for (int id : activeAudioClipIds_) Core::AudioPlayer::Stop(id);
     activeAudioClipIds_.clear();
 }
 
