@@ -412,8 +412,9 @@ def kitchen():
             {"type": "InputIgnoreTarget"},
             {"type": "PotContainerTrigger", "pot": {"ref": "pot"}}]),
     ], id="pot")
+    # the surface things stand on; a touch goes to what stands there, never to the surface
     stove_top = obj("StoveTop", (3.7, STOVE_TOP - 0.6), [
-        {"type": "BoxCollider2D", "size": [4.2, 1.2]}], layer="Landing")
+        {"type": "BoxCollider2D", "size": [4.2, 1.2]}, {"type": "InputIgnoreTarget"}], layer="Landing")
     bowls = []
     visuals = []
     for i in range(3):
