@@ -52,7 +52,7 @@ struct Restaurant {
         w.Step(30);
         for (const std::string& g : guests) {
             Character& c = Named(g);
-            const Vec3 door = w.Object("Street/Backdrop/Fronts/RestaurantFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
+            const Vec3 door = w.Object("Street/Home/Fronts/RestaurantFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
             CarryCharacter(c, door);
             EXPECT_TRUE(StepUntil([&] { return Inside(); }, 5.0f)) << g << " walked in";
             w.Step(10);
