@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/content/Content.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Files.h"
 
 namespace Zelvo::Platform {
 
@@ -112,16 +111,6 @@ MethodArg ParseArgument(const Json& j, LoadContext& c) {
     c.Fail("expected a boolean, a number or a text");
 }
 
-// "line L, column C" of a byte offset, as the content loader reports parse errors.
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else ++col;
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 std::string StemOf(const std::string& label) {
     std::filesystem::path p(label);
     return p.stem().string();
@@ -131,14 +120,7 @@ std::string StemOf(const std::string& label) {
 
 ClipRef ParseAnimationClip(const std::string& text, const std::string& label) {
     LoadContext c(label);
-    Json j;
-    try {
-        j = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(label, LineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1), "malformed JSON");
-    } catch (const Json::exception& e) {
-        throw ContentError(label, "/", e.what());
-    }
+    const Json j = Files::ParseJson(text, label);
     auto clip = std::make_shared<AnimationClip>();
     OnlyMembers(j, {"name", "length", "loop", "tracks", "events"}, c);
     clip->name = StemOf(label);
@@ -259,11 +241,7 @@ ClipRef AnimationClips::Get(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
         throw ContentError(relative, "/", "not a clip name");
     const std::filesystem::path file = Content::Root() / relative;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(relative, "/", "no such clip file");
-    std::stringstream text;
-    text << in.rdbuf();
-    ClipRef clip = ParseAnimationClip(text.str(), relative);
+    ClipRef clip = ParseAnimationClip(Files::Read(file, relative), relative);
     std::lock_guard lock(g_mutex);
     Library()[name] = clip;
     return clip;

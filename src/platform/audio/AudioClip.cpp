@@ -8,6 +8,7 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/content/Content.h"
+#include "platform/core/Files.h"
 #include "platform/core/World.h"
 
 namespace Zelvo::Platform {
@@ -55,12 +56,7 @@ std::vector<std::string> AudioLibrary::Names() const {
 
 AudioLibrary AudioLibrary::LoadFolder(const std::filesystem::path& folder) {
     AudioLibrary lib;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return lib;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = Files::List(folder, ".json");
     std::map<std::string, std::string> from;  // clip name to the file that made it
     for (const auto& file : files) {
         for (auto& clip : Synth::LoadFile(file)) {

@@ -58,7 +58,8 @@ public:
     size_t Size() const { return clips_.size(); }
 
     // Every recipe file (*.json) in `folder`, in name order; a clip name given twice, in one file
-    // or in two, is a ContentError. A missing folder gives an empty library.
+    // or in two, is a ContentError. A missing folder gives an empty library; one that cannot be
+    // read is a ContentError.
     static AudioLibrary LoadFolder(const std::filesystem::path& folder);
     // The clips synthesised from <content root>/audio, made once per content root and shared.
     static const AudioLibrary& Content();

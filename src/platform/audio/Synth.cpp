@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <numbers>
-#include <sstream>
+
+#include "platform/core/Files.h"
 
 namespace Zelvo::Platform::Synth {
 
@@ -526,19 +526,7 @@ AudioClipRef Make(const std::string& name, const Json& recipe, int sampleRate, L
 }
 
 std::vector<AudioClipRef> LoadText(const std::string& text, const std::string& label) {
-    Json doc;
-    try {
-        doc = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        // Place the fault by line and column.
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < e.byte - 1 && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; column = 1; }
-            else ++column;
-        }
-        throw ContentError(label, "line " + std::to_string(line) + " column " + std::to_string(column),
-                           "malformed JSON");
-    }
+    const Json doc = Files::ParseJson(text, label);
     LoadContext c(label);
     OnlyKeys(doc, c, {"sampleRate", "clips"});
     const int sampleRate = static_cast<int>(Number(doc, "sampleRate", c, 44100, 8000, 96000));
@@ -556,11 +544,7 @@ std::vector<AudioClipRef> LoadText(const std::string& text, const std::string& l
 }
 
 std::vector<AudioClipRef> LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), file.string());
+    return LoadText(Files::Read(file), file.string());
 }
 
 }  // namespace Zelvo::Platform::Synth

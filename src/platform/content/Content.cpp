@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
+
+#include "platform/core/Files.h"
 
 namespace Zelvo::Platform::Content {
 
@@ -35,37 +35,9 @@ std::array<std::string, 32>& LayerNames() {
     return names;
 }
 
-// Line and column of a byte offset, for parse errors.
-std::string PlaceOf(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else ++col;
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
+Json ParseText(const std::string& text, const std::string& label) { return Files::ParseJson(text, label); }
 
-Json ParseText(const std::string& text, const std::string& label) {
-    try {
-        return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        std::string why = e.what();
-        const size_t cut = why.find("parse error");
-        if (cut != std::string::npos) why = why.substr(cut);
-        throw ContentError(label, PlaceOf(text, e.byte == 0 ? 0 : e.byte - 1), why);
-    } catch (const Json::exception& e) {
-        // Numbers too large for any type ("1e999") end up here.
-        throw ContentError(label, "", e.what());
-    }
-}
-
-Json ParseFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseText(ss.str(), file.string());
-}
+Json ParseFile(const fs::path& file) { return Files::ReadJson(file); }
 
 // One file's ids and the references waiting for them.
 struct FileScope {
@@ -97,12 +69,23 @@ public:
     }
 
     SceneObject& Instance(const std::string& relative, LoadContext& c, Transform* parent) {
-        const fs::path file = Root() / relative;
+        const fs::path rel(relative);
+        if (relative.empty() || rel.is_absolute() ||
+            std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; }))
+            c.Fail("template '" + relative + "' is not a path inside the content folder");
+        const fs::path file = Root() / rel;
+        const Files::Status status = Files::StatusOf(file);
+        switch (status.kind) {
+            case Files::Status::File: break;
+            case Files::Status::Missing: c.Fail("template '" + relative + "' does not exist");
+            case Files::Status::Unreadable: c.Fail("template '" + relative + "' cannot be read: " + status.why);
+            default: c.Fail("template '" + relative + "' cannot be read: it is not a file");
+        }
         std::error_code ec;
-        const fs::path key = fs::weakly_canonical(file, ec);
+        fs::path key = fs::weakly_canonical(file, ec);
+        if (ec) key = file.lexically_normal();
         if (std::find(stack_.begin(), stack_.end(), key) != stack_.end())
             c.Fail("template '" + relative + "' instances itself");
-        if (!fs::exists(file)) c.Fail("template '" + relative + "' does not exist");
         stack_.push_back(key);
         Json tj = ParseFile(file);
         FileScope inner(file.string());

@@ -1,20 +1,22 @@
 #include "platform/input/TouchScript.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <iterator>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace Zelvo::Platform {
 
 namespace {
 
-using nlohmann::json;
+using json = Json;
 
 struct Reader {
     const std::string& label;
@@ -43,9 +45,15 @@ struct Reader {
         return v.get<uint64_t>();
     }
 
+    float Coordinate(const json& v, const std::string& place) const {
+        const double d = Number(v, place);
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail(place, "out of range for a position");
+        return static_cast<float>(d);
+    }
+
     Vec2 Point(const json& v, const std::string& place) const {
         if (!v.is_array() || v.size() != 2) Fail(place, "expected a position [x, y]");
-        return {static_cast<float>(Number(v[0], place + "/0")), static_cast<float>(Number(v[1], place + "/1"))};
+        return {Coordinate(v[0], place + "/0"), Coordinate(v[1], place + "/1")};
     }
 
     TouchScript::Units UnitsOf(const json& v, const std::string& place) const {
@@ -55,28 +63,15 @@ struct Reader {
     }
 };
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 std::unique_ptr<TouchScript> TouchScript::Load(const std::filesystem::path& file) {
-    return Parse(ReadFile(file), file.string());
+    return Parse(Files::Read(file), file.string());
 }
 
 std::unique_ptr<TouchScript> TouchScript::Parse(const std::string& text, const std::string& label) {
     const Reader r{label};
-    json doc;
-    try {
-        doc = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        r.Fail("byte " + std::to_string(e.byte), "not valid JSON");
-    }
+    const json doc = Files::ParseJson(text, label);
     if (!doc.is_object()) r.Fail("", "expected an object with \"events\"");
     r.OnlyKeys(doc, "", {"units", "events"});
     Units fileUnits = Units::Pixels;
@@ -182,6 +177,7 @@ std::unique_ptr<TouchScript> TouchScript::Parse(const std::string& text, const s
         }
         script->entries_.push_back(e);
     }
+    script->Schedule();
     return script;
 }
 
@@ -201,15 +197,41 @@ Vec2 TouchScript::ToPixels(const Entry& e, Vec2 p) {
     return {screen.width * 0.5f + p.x * pixelsPerUnit, screen.height * 0.5f + p.y * pixelsPerUnit};
 }
 
+void TouchScript::Schedule() {
+    // Each kind of timing in its own queue, in the order the events fall due (file order among
+    // equals); a frame then looks only at the heads of the queues and at the running drags.
+    byFrame_.clear();
+    byTime_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) (entries_[i].byFrame ? byFrame_ : byTime_).push_back(i);
+    std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                     [&](size_t a, size_t b) { return entries_[a].frame < entries_[b].frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(),
+                     [&](size_t a, size_t b) { return entries_[a].time < entries_[b].time; });
+    nextByFrame_ = nextByTime_ = 0;
+    running_.clear();
+}
+
 void TouchScript::Feed(InputService& input, const World& world) {
     const uint64_t frame = world.time().frameCount;
     const double now = world.time().time;
     constexpr double kEps = 1e-6;
-    for (Entry& e : entries_) {
-        if (e.done) continue;
+    if (byFrame_.size() + byTime_.size() != entries_.size()) Schedule();
+
+    // The events that fall due in this frame.
+    due_.clear();
+    while (nextByFrame_ < byFrame_.size() && frame >= entries_[byFrame_[nextByFrame_]].frame)
+        due_.push_back(byFrame_[nextByFrame_++]);
+    while (nextByTime_ < byTime_.size() && now + kEps >= entries_[byTime_[nextByTime_]].time)
+        due_.push_back(byTime_[nextByTime_++]);
+    std::sort(due_.begin(), due_.end());
+
+    // New events and running drags act in file order, as if every entry were visited in turn.
+    order_.clear();
+    std::merge(due_.begin(), due_.end(), running_.begin(), running_.end(), std::back_inserter(order_));
+    running_.clear();
+    for (const size_t index : order_) {
+        Entry& e = entries_[index];
         if (!e.started) {
-            const bool due = e.byFrame ? frame >= e.frame : now + kEps >= e.time;
-            if (!due) continue;
             e.started = true;
             e.startFrame = frame;
             e.startTime = now;
@@ -235,6 +257,7 @@ void TouchScript::Feed(InputService& input, const World& world) {
                     break;
                 case Kind::Drag:
                     input.FingerDown(e.finger, ToPixels(e, e.position));
+                    running_.push_back(index);
                     break;
             }
             continue;
@@ -254,12 +277,14 @@ void TouchScript::Feed(InputService& input, const World& world) {
         if (progress >= 1.0) {
             if (e.end) input.FingerUp(e.finger, to);
             e.done = true;
+            continue;
         }
+        running_.push_back(index);
     }
 }
 
 bool TouchScript::Finished() const {
-    return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.done; });
+    return nextByFrame_ == byFrame_.size() && nextByTime_ == byTime_.size() && running_.empty();
 }
 
 void PlayTouchScript(World& world, const std::filesystem::path& file) {

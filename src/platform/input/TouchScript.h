@@ -28,8 +28,8 @@
 // A frame's touches come out of the InputService as described in Input.h; events of one frame are
 // applied in file order.
 //
-// A script that cannot be used fails to load with a ContentError naming the file and the JSON
-// pointer of the bad value.
+// A script that cannot be used fails to load with a ContentError naming the file and the place of
+// the bad value: the JSON pointer, or the line and column where the text is not valid JSON.
 
 #include <filesystem>
 #include <memory>
@@ -82,6 +82,13 @@ public:
 
 private:
     std::vector<Entry> entries_;
+    // Playing: the entries timed by frame and by seconds, each in the order they fall due, how
+    // many of each have started, and the drags under way (in file order). A frame costs the events
+    // due in it and the running drags, never the whole script.
+    std::vector<size_t> byFrame_, byTime_;
+    size_t nextByFrame_ = 0, nextByTime_ = 0;
+    std::vector<size_t> running_, due_, order_;
+    void Schedule();
     bool warnedNoCamera_ = false;
     Vec2 ToPixels(const Entry& e, Vec2 p);
 };

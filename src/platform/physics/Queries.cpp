@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/Content.h"
+#include "platform/core/Files.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Zelvo::Platform::Physics2D {
@@ -384,24 +383,9 @@ void ApplySettings(const Json& j, const std::string& label) {
         }
 }
 
-void LoadSettings(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string(), "", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string(), "byte " + std::to_string(e.byte), e.what());
-    }
-    ApplySettings(j, file.string());
-}
+void LoadSettings(const std::filesystem::path& file) { ApplySettings(Files::ReadJson(file), file.string()); }
 
-void LoadContentSettings() {
-    const auto file = Content::Root() / "settings" / "physics.json";
-    if (std::filesystem::exists(file)) LoadSettings(file);
-}
+void LoadContentSettings() { LoadSettings(Content::Root() / "settings" / "physics.json"); }
 
 Stats GetStats() {
     World* w = World::CurrentOrNull();

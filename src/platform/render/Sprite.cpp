@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/content/Content.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -79,9 +79,12 @@ std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string cat
         const_cast<Sprite&>(*p).file_ = file;
         return p;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("the file cannot be opened");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text = Files::Read(file);
+    } catch (const ContentError& e) {
+        return fail(e.Reason());  // "there is no such file", or "cannot be read: " and why
+    }
 
     std::shared_ptr<Sprite> s(new Sprite());
     s->category_ = std::move(category);
@@ -193,8 +196,9 @@ SpritePtr SpriteLibrary::Find(const std::string& category, const std::string& la
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     if (!SafeName(category) || !SafeName(label)) return nullptr;
     const fs::path file = root_ / category / (label + ".svg");
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return nullptr;
+    // Only a missing file is "no such label"; one that is there but cannot be read is loaded, so
+    // that the failure is logged with its reason and the placeholder shows.
+    if (Files::StatusOf(file).kind == Files::Status::Missing) return nullptr;
     SpritePtr s = Sprite::Load(file, category, label);
     loaded_[key] = s;
     return s;
@@ -221,10 +225,13 @@ SpritePtr SpriteLibrary::Get(const std::string& name) {
 std::vector<std::string> SpriteLibrary::Labels(const std::string& category) {
     if (auto it = labels_.find(category); it != labels_.end()) return it->second;
     std::vector<std::string> out;
-    std::error_code ec;
-    if (SafeName(category))
-        for (const auto& e : fs::directory_iterator(root_ / category, ec))
-            if (e.is_regular_file() && e.path().extension() == ".svg") out.push_back(e.path().stem().string());
+    if (SafeName(category)) {
+        try {
+            for (const auto& file : Files::List(root_ / category, ".svg")) out.push_back(file.stem().string());
+        } catch (const ContentError& e) {
+            Log::Error(std::string("Sprites ") + e.what());
+        }
+    }
     std::sort(out.begin(), out.end());
     labels_[category] = out;
     return out;
@@ -233,8 +240,11 @@ std::vector<std::string> SpriteLibrary::Labels(const std::string& category) {
 std::vector<std::string> SpriteLibrary::Categories() const {
     std::vector<std::string> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(root_, ec))
-        if (e.is_directory()) out.push_back(e.path().filename().string());
+    fs::directory_iterator it(root_, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+        if (Files::StatusOf(it->path()).kind == Files::Status::Folder) out.push_back(it->path().filename().string());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        Log::Error("Sprites " + root_.string() + ": cannot be read: " + ec.message());
     std::sort(out.begin(), out.end());
     return out;
 }

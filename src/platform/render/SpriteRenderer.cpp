@@ -1,9 +1,9 @@
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/content/Content.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -33,27 +33,30 @@ void SortingLayers::Set(std::vector<std::string> names) {
     if (std::find(names_.begin(), names_.end(), "Default") == names_.end()) names_.insert(names_.begin(), "Default");
 }
 
+std::vector<std::string> SortingLayers::Parse(const std::string& text, const std::string& label) {
+    const Json j = Files::ParseJson(text, label);
+    if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array())
+        throw ContentError(label, "/layers", "expected a list of sorting layer names");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "layers") throw ContentError(label, "/" + it.key(), "unknown field of the sorting layers");
+    std::vector<std::string> names;
+    for (size_t i = 0; i < j["layers"].size(); ++i) {
+        const Json& e = j["layers"][i];
+        if (!e.is_string() || e.get<std::string>().empty())
+            throw ContentError(label, "/layers/" + std::to_string(i), "expected a layer name");
+        names.push_back(e.get<std::string>());
+    }
+    return names;
+}
+
 void SortingLayers::LoadFromContent() {
     loaded = true;
     const auto file = Content::Root() / "settings" / "sorting_layers.json";
-    std::ifstream in(file);
-    if (!in) return;  // only "Default"
+    if (Files::StatusOf(file).kind == Files::Status::Missing) return;  // only "Default"
     try {
-        const Json j = Json::parse(in, nullptr, true, true);
-        if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array())
-            throw ContentError(file.string(), "/layers", "expected a list of sorting layer names");
-        std::vector<std::string> names;
-        for (size_t i = 0; i < j["layers"].size(); ++i) {
-            const Json& e = j["layers"][i];
-            if (!e.is_string() || e.get<std::string>().empty())
-                throw ContentError(file.string(), "/layers/" + std::to_string(i), "expected a layer name");
-            names.push_back(e.get<std::string>());
-        }
-        Set(std::move(names));
+        Set(Parse(Files::Read(file), file.string()));
     } catch (const ContentError& e) {
         Log::Error(e.what());
-    } catch (const Json::exception& e) {
-        Log::Error("Sorting layers " + file.string() + " cannot be read: " + e.what());
     }
 }
 

@@ -43,7 +43,11 @@ public:
     // Sort position of a name; unknown names sort as "Default".
     int ValueOf(const std::string& name) const;
 
+    // content/settings/sorting_layers.json: {"layers": ["Background", "Default", ...]}, back to
+    // front. A file that cannot be used is logged (file, place, reason) and only "Default" stays.
     void LoadFromContent();  // the first use does this
+    // The names in such a file's text; throws ContentError.
+    static std::vector<std::string> Parse(const std::string& text, const std::string& label);
     bool loaded = false;
 
 private:

@@ -3,18 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Errors.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace Zelvo::Platform {
@@ -30,6 +33,32 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
 }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// CRC-32 (the polynomial of zip and PNG): it catches every change of one bit and every burst of
+// up to 32 bits.
+uint32_t Crc32(std::string_view bytes) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : bytes) c = table[(c ^ static_cast<uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The first line of a file the store writes: the length and checksum of everything after it.
+constexpr std::string_view kHeaderStart = "// toytown settings 2, ";
+
+std::string HeaderFor(std::string_view body) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", Crc32(body));
+    return std::string(kHeaderStart) + std::to_string(body.size()) + " bytes, crc32 " + crc;
+}
 
 // Moves a file that cannot be used out of the way, so that it is kept for inspection and the next
 // write does not trip over it. Answers the name it now has (empty when it could not be moved).
@@ -136,22 +165,42 @@ void Store::Changed() { Save(); }
 
 bool Store::ReadFile(const fs::path& file, std::map<std::string, Value>& out, std::string& reason) {
     out.clear();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        reason = "cannot be read";
-        return false;
-    }
-    nlohmann::json j;
+    std::string text;
     try {
-        j = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        reason = "not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+        text = Files::Read(file);
+    } catch (const ContentError& e) {
+        reason = e.Reason();
+        return false;
+    }
+    std::string_view body = text;
+    if (body.substr(0, kHeaderStart.size()) == kHeaderStart) {
+        // Everything after the first line must have exactly the length and checksum it names.
+        const size_t newline = body.find('\n');
+        if (newline == std::string_view::npos) {
+            reason = "it is cut off in its first line";
+            return false;
+        }
+        const std::string_view header = body.substr(0, newline);
+        body.remove_prefix(newline + 1);
+        if (header != HeaderFor(body)) {
+            reason = "its contents do not match their checksum";
+            return false;
+        }
+    } else {
+        // A file written before the store kept checksums: a plain JSON object. No damage of a file
+        // with a checksum reads as one (a changed first byte is never "{" or a space, and a cut-off
+        // file keeps its first line), so only such old files take this way.
+        const size_t first = body.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos || body[first] != '{') {
+            reason = body.empty() ? "it is empty" : "it is not a settings file";
+            return false;
+        }
+    }
+    Json j;
+    try {
+        j = Files::ParseJson(body, file.string(), false);
+    } catch (const ContentError& e) {
+        reason = e.Place() + ": " + e.Reason();
         return false;
     }
     if (!j.is_object()) {
@@ -185,7 +234,7 @@ void Store::Load() {
     std::string reason;
 
     // The current file first: it is the last write that was completed.
-    const bool hasMain = fs::exists(file_, ec);
+    const bool hasMain = Files::StatusOf(file_).kind != Files::Status::Missing;
     if (hasMain) {
         if (ReadFile(file_, values_, reason)) {
             fs::remove(tmp, ec);  // an unfinished write of a change that never took effect
@@ -198,8 +247,8 @@ void Store::Load() {
     }
 
     // A write that was interrupted before its rename: the temporary file holds the newest values
-    // when it was written out whole (a cut-off JSON object never parses).
-    if (fs::exists(tmp, ec)) {
+    // when it was written out whole (its checksum says so).
+    if (Files::StatusOf(tmp).kind != Files::Status::Missing) {
         if (ReadFile(tmp, values_, reason)) {
             Log::Warning("Settings file " + Quoted(file_) + (hasMain ? " was damaged" : " is missing") +
                          "; using the unfinished write " + Quoted(tmp));
@@ -208,7 +257,7 @@ void Store::Load() {
         fs::remove(tmp, ec);
     }
 
-    if (fs::exists(bak, ec)) {
+    if (Files::StatusOf(bak).kind != Files::Status::Missing) {
         if (ReadFile(bak, values_, reason)) {
             Log::Warning("Settings file " + Quoted(file_) + (hasMain ? " was damaged" : " is missing") +
                          "; using the backup " + Quoted(bak));
@@ -238,13 +287,14 @@ bool Store::Save() {
         if (ec) return fail(ec.message());
     }
 
-    nlohmann::json j = nlohmann::json::object();
+    Json j = Json::object();
     for (const auto& [key, value] : values_) {
         if (const float* f = std::get_if<float>(&value)) j[key] = *f;
         else j[key] = std::get<std::string>(value);
     }
     // Bytes that are not UTF-8 are written as U+FFFD rather than failing the whole write.
-    const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string body = j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    const std::string text = HeaderFor(body) + "\n" + body;
 
     const fs::path tmp = WithSuffix(file_, ".tmp");
     const fs::path bak = WithSuffix(file_, ".bak");

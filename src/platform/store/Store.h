@@ -3,13 +3,25 @@
 // configuration directory ($XDG_CONFIG_HOME/toytown/settings.json, else
 // ~/.config/toytown/settings.json).
 //
+// The file is a first line giving the length and CRC-32 checksum of the rest, then a JSON object:
+//   // toytown settings 2, 52 bytes, crc32 5d3a0c1e
+//   {
+//     "collection_mailbox": "0,3",
+//     "sound_volume": 0.0
+//   }
+// so that a damaged file (a changed bit, a cut-off end) is told from a good one. A file without
+// that line, a plain JSON object as the store wrote before it kept checksums, is still read; no
+// damage of a file with a checksum looks like one.
+//
 // Every change is written at once and atomically: the new contents go to "<file>.tmp", which is
 // flushed and synced, the current file is kept as "<file>.bak", and the temporary file is renamed
 // over the current one. So a crash at any moment loses at most the change being written.
 //
-// Loading never fails: a file that cannot be read or parsed is logged with its name, moved aside
-// to "<file>.damaged", and the backup (or, failing that, empty defaults) is used instead. A store
-// that cannot be written logs the error and keeps its values in memory for the rest of the run.
+// Loading never fails: a file that cannot be read, does not match its checksum or cannot be parsed
+// (a number too large for a double among them) is logged with its name, moved aside to
+// "<file>.damaged", and a whole unfinished write, the backup or, failing those, empty defaults are
+// used instead. A store that cannot be written logs the error and keeps its values in memory for
+// the rest of the run.
 
 #include <filesystem>
 #include <map>
@@ -55,7 +67,7 @@ public:
 
 private:
     using Value = std::variant<float, std::string>;
-    // Parses `file` into `out`; on failure gives the reason.
+    // Reads `file` into `out` (checking its checksum when it has one); on failure gives the reason.
     static bool ReadFile(const std::filesystem::path& file, std::map<std::string, Value>& out,
                          std::string& reason);
     void Load();

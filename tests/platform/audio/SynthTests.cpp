@@ -118,7 +118,7 @@ TEST(Synth, BadRecipesNameTheFileAndThePlace) {
          "/clips/A/tracks/0/instrument"},
         {R"({"clips": {"A": {"tempo": 90, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/tempo"},
         {R"({"clips": {"A": {"loopFade": 2, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/loopFade"},
-        {"{\"clips\": {\n  \"A\": {\"layers\": [}\n}}", "line 2 column 20"},
+        {"{\"clips\": {\n  \"A\": {\"layers\": [}\n}}", "line 2, column 20"},
     };
     for (const Case& c : cases) {
         try {

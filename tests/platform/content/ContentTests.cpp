@@ -98,12 +98,12 @@ TEST(Content, BadFilesNameTheFileAndThePlaceAndLeaveNothing) {
         std::string reason;  // expected part of the reason
     };
     const std::vector<Case> cases = {
-        {"malformed", R"({"objects": [{"name": "A",}]})", "line 1", "parse error"},
+        {"malformed", R"({"objects": [{"name": "A",}]})", "line 1, column 27", "not valid JSON"},
         {"unknown type", R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})", "/objects/1/components/0/type", "unknown component type 'Nope'"},
         {"unknown field", R"({"objects": [{"components": [{"type": "Probe", "cuont": 1}]}]})", "/objects/0/components/0/cuont", "unknown field of Probe"},
         {"unknown object field", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae", "unknown field"},
         {"wrong kind", R"({"objects": [{"components": [{"type": "Probe", "count": "three"}]}]})", "/objects/0/components/0/count", "expected a whole number"},
-        {"too large", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e999}]}]})", "", "number"},
+        {"too large", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e999}]}]})", "line 1, column 57", "number too large: 1e999"},
         {"float overflow", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e300}]}]})", "/objects/0/components/0/speed", "out of range"},
         {"int overflow", R"({"objects": [{"components": [{"type": "Probe", "count": 4294967296}]}]})", "/objects/0/components/0/count", "out of range"},
         {"missing id", R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "other": {"ref": "ghost"}}]}]})", "/objects/1/components/0/other", "missing id 'ghost'"},

@@ -199,7 +199,8 @@ TEST(TouchScriptErrors, NameTheFileAndThePlace) {
         const char* place;
     };
     const Case cases[] = {
-        {R"({"events": [)", "byte 13"},
+        {R"({"events": [)", "line 1, column 13"},
+        {"{\"events\": [\n  {\"frame\": 1, \"phase\": \"Ended\"},\n  {\"frame\": 2 \"phase\": \"Ended\"}]}", "line 3, column 21"},
         {R"([])", ""},
         {R"({"events": 3})", "/events"},
         {R"({"units": "inches", "events": []})", "/units"},
