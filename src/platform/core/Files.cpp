@@ -217,7 +217,8 @@ std::vector<fs::path> List(const fs::path& folder, const std::string& extension)
         const std::string name = p.filename().string();
         if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
             continue;
-        if (StatusOf(p).kind == Status::File) out.push_back(p);
+        const Status::Kind kind = StatusOf(p).kind;
+        if (kind == Status::File || kind == Status::Unreadable) out.push_back(p);
     }
     if (ec) throw fail(ec.message());
     std::sort(out.begin(), out.end());

@@ -47,9 +47,9 @@ Json ReadJson(const std::filesystem::path& file, const std::string& label = "", 
 // "line L, column C" (both from 1, columns in bytes) of a byte offset into `text`.
 std::string PlaceOf(std::string_view text, size_t byte);
 
-// The regular files directly inside `folder` whose names end in `extension` (".json"), sorted.
-// A missing folder gives none; a folder that cannot be listed throws ContentError(folder, "",
-// "cannot be read: <why>").
+// The regular files directly inside `folder` whose names end in `extension` (".json"), sorted,
+// with the names there that cannot be looked at (so that reading them says why). A missing folder
+// gives none; a folder that cannot be listed throws ContentError(folder, "", "cannot be read: <why>").
 std::vector<std::filesystem::path> List(const std::filesystem::path& folder, const std::string& extension);
 
 }  // namespace Files

@@ -4,7 +4,7 @@
 // ~/.config/toytown/settings.json).
 //
 // The file is a first line giving the length and CRC-32 checksum of the rest, then a JSON object:
-//   // toytown settings 2, 52 bytes, crc32 5d3a0c1e
+//   // toytown settings 2, 57 bytes, crc32 45eea565
 //   {
 //     "collection_mailbox": "0,3",
 //     "sound_volume": 0.0
