@@ -164,6 +164,20 @@ TEST_F(InputTest, ScriptDragsInFramesAndSeconds) {
     EXPECT_TRUE(in.IsFingerDown(1));
 }
 
+// Events need not be listed in the order they fall due; the events of one frame, timed by frame
+// or by seconds, act in file order.
+TEST_F(InputTest, ScriptEventsActWhenDueAndInFileOrderWithinAFrame) {
+    Play(R"({"events": [
+        {"frame": 5, "phase": "Ended"},
+        {"time": 0.04, "phase": "Moved", "position": [30, 0]},  // reached in frame 3
+        {"frame": 2, "phase": "Began", "position": [10, 0]},
+        {"frame": 3, "phase": "Moved", "position": [20, 0]}     // after the one above
+    ]})");
+    EXPECT_EQ(Trace(0, 6), (Strings{"-", "Began 10,0 d0,0", "Moved 20,0 d10,0", "Stationary 20,0 d0,0",
+                                     "Ended 20,0 d0,0", "-"}));
+    EXPECT_TRUE(in.Script()->Finished());
+}
+
 TEST_F(InputTest, ScriptWorldPositionsGoThroughTheMainCamera) {
     Camera& cam = AddCamera({0, 0, -10});
     Play(R"({"units": "world", "events": [

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -152,6 +153,74 @@ TEST_F(StoreTest, ADamagedFileFallsBackToTheBackupOrTheDefaults) {
             EXPECT_EQ(again.GetFloat("sound_volume", 1.0f), withBackup ? 0.0f : 1.0f);
         }
     }
+}
+
+// Every single flipped bit and every cut-off end of a file the store wrote is found out: the file
+// is named and moved aside, and the backup's values are used, never a changed value.
+TEST_F(StoreTest, EveryFlippedBitAndEveryCutOffEndIsDetected) {
+    {
+        Store s(file);
+        s.SetString("collection_mailbox", "0,3");
+        s.SetFloat("sound_volume", 0.0f);  // the backup holds these two
+        s.SetFloat("scale", 12.5f);
+    }
+    const std::string good = Read(file), backup = Read(Bak());
+    ASSERT_EQ(good.rfind("// toytown settings 2, ", 0), 0u) << good;
+    std::vector<std::string> damaged;
+    for (size_t i = 0; i < good.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string d = good;
+            d[i] = static_cast<char>(d[i] ^ (1 << bit));
+            damaged.push_back(d);
+        }
+    for (size_t n = 0; n < good.size(); ++n) damaged.push_back(good.substr(0, n));
+
+    int missed = 0;
+    for (const std::string& d : damaged) {
+        for (const auto& p : {file, Tmp(), Damaged()}) fs::remove(p);
+        Write(file, d);
+        Write(Bak(), backup);
+        log.Clear();
+        Store s(file);
+        const bool fromBackup = s.GetFloat("sound_volume", -1.0f) == 0.0f && !s.HasKey("scale") &&
+                                s.GetString("collection_mailbox") == "0,3";
+        if (!fromBackup || !Logged(LogLevel::Error, file.string()) || !fs::exists(Damaged())) ++missed;
+    }
+    EXPECT_EQ(missed, 0) << "of " << damaged.size() << " damaged files";
+}
+
+// A write cut off at any length is never taken for a whole one: with no current file, the backup
+// is used instead.
+TEST_F(StoreTest, AWriteCutOffAtAnyLengthIsNeverTakenForAWholeOne) {
+    {
+        Store s(file);
+        s.SetFloat("v", 1.0f);
+        s.SetFloat("v", 2.0f);  // its whole file is the temporary file's contents below
+    }
+    const std::string whole = Read(file);
+    fs::remove(file);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        for (const auto& p : {file, Tmp(), Bak()}) fs::remove(p);
+        Write(Bak(), R"({"v": 1})");
+        Write(Tmp(), whole.substr(0, n));
+        EXPECT_EQ(Store(file).GetFloat("v"), 1.0f);
+    }
+    Write(Tmp(), whole);
+    EXPECT_EQ(Store(file).GetFloat("v"), 2.0f);
+}
+
+// Files written before the store kept checksums are plain JSON objects; they are still read, and
+// the next write gives them a checksum.
+TEST_F(StoreTest, AFileWithoutAChecksumFromBeforeIsStillRead) {
+    Write(file, "{\n  \"sound_volume\": 0.0,\n  \"collection_x\": \"1,2\"\n}\n");
+    Store s(file);
+    EXPECT_EQ(s.GetFloat("sound_volume", 1.0f), 0.0f);
+    EXPECT_EQ(s.GetString("collection_x"), "1,2");
+    EXPECT_TRUE(log.Problems().empty()) << ::testing::PrintToString(log.Problems());
+    s.SetFloat("sound_volume", 1.0f);
+    EXPECT_EQ(Read(file).rfind("// toytown settings 2, ", 0), 0u);
+    EXPECT_EQ(Store(file).GetString("collection_x"), "1,2");
 }
 
 TEST_F(StoreTest, ADamagedBackupIsNamedAndTheDefaultsAreUsed) {
