@@ -1,5 +1,5 @@
-// The physics settings (content/settings/physics.json). They change process-wide defaults, so the
-// game's own settings are put back after every input.
+// The physics settings (content/settings/physics.json), read from a file as the game reads them.
+// They change process-wide defaults, so the game's own settings are put back after every input.
 
 #include "FuzzSupport.h"
 #include "platform/content/Content.h"
@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto file = Fuzz::Scratch() / "physics.json";
+    Fuzz::WriteFile(file, Fuzz::Text(data, size));
     try {
-        Physics2D::ApplySettings(Files::ParseJson(Fuzz::Text(data, size), "settings/physics.json"),
-                                 "settings/physics.json");
+        Physics2D::LoadSettings(file);
     } catch (const ContentError& e) {
         Fuzz::CheckRefusal(e);
     }

@@ -4,8 +4,6 @@
 //   - the input damages a good settings file (up to three flipped bits, and a cut-off end when
 //     its length leaves one byte over): a damaged file is never read as values, the backup is.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,22 +16,6 @@ using namespace Zelvo::Platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of this process's own, in memory where the system has one (each write is synced).
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path f = base / ("toytown-fuzz-store-" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -51,7 +33,7 @@ std::string& Good() {
 }
 
 std::string Made(const char* name, void (*fill)(Store&)) {
-    const fs::path file = Folder() / name;
+    const fs::path file = Fuzz::Scratch() / name;
     {
         Store s(file);
         fill(s);
@@ -61,11 +43,11 @@ std::string Made(const char* name, void (*fill)(Store&)) {
 
 // Opens the store on `bytes` with the backup beside it; answers whether the file was refused.
 bool Open(const std::string& bytes, Store*& out, std::unique_ptr<Store>& keep) {
-    const fs::path file = Folder() / "settings.json";
+    const fs::path file = Fuzz::Scratch() / "settings.json";
     std::error_code ec;
     for (const char* suffix : {"", ".tmp", ".bak", ".damaged"}) fs::remove(file.string() + suffix, ec);
-    Write(file.string() + ".bak", Backup());
-    Write(file, bytes);
+    Fuzz::WriteFile(file.string() + ".bak", Backup());
+    Fuzz::WriteFile(file, bytes);
     keep = std::make_unique<Store>(file);
     out = keep.get();
     const bool refused = fs::exists(file.string() + ".damaged", ec);

@@ -7,9 +7,13 @@
 // in every normal build, into the replay test that feeds the saved corpus and the past crash
 // inputs to each target (there the entry points are renamed per target by the build).
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/core/Errors.h"
@@ -40,6 +44,28 @@ inline void Quiet() { Platform::Log::SetConsole(false); }
 inline std::string ContentRoot() {
     if (const char* env = std::getenv("TOYTOWN_CONTENT"); env && *env) return env;
     return TOYTOWN_CONTENT_DIR;
+}
+
+// A folder of this process's own for targets whose loader reads a file, in memory where the
+// system has one (the settings store syncs every write); removed when the process ends.
+inline const std::filesystem::path& Scratch() {
+    namespace fs = std::filesystem;
+    static const fs::path* folder = [] {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        auto* f = new fs::path(base / ("toytown-fuzz-" + std::to_string(::getpid())));  // outlives exit
+        fs::create_directories(*f);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Scratch(), ec);
+        });
+        return f;
+    }();
+    return *folder;
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 }  // namespace Zelvo::Fuzz
