@@ -1,6 +1,7 @@
-// Replays every saved input of every fuzz target: the minimised corpus (corpus/<target>/) and the
-// inputs that once found a fault (crashes/<target>/). A target that crashes, reports to a
-// sanitizer or throws anything but a clean refusal fails its test here, in the normal build.
+// Replays every saved input of every fuzz target: its seeds (the real files named in seeds.txt),
+// the minimised corpus (corpus/<target>/) and the inputs that once found a fault
+// (crashes/<target>/). A target that crashes, reports to a sanitizer or throws anything but a
+// clean refusal fails its test here, in the normal build.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,26 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     return out;
 }
 
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+
+// The files seeds.txt names for `target` ("target: path path ..."), relative to the repository.
+std::vector<fs::path> Seeds(const std::string& target) {
+    const fs::path here = TOYTOWN_FUZZ_DIR, repository = here.parent_path().parent_path();
+    std::ifstream in(here / "seeds.txt");
+    std::vector<fs::path> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(target + ":", 0) != 0) continue;
+        std::istringstream paths(line.substr(target.size() + 1));
+        for (std::string p; paths >> p;) {
+            const fs::path at = repository / p;
+            if (fs::is_regular_file(at)) out.push_back(at);
+            for (const fs::path& f : FilesIn(at))
+                if (f.extension() == ".json") out.push_back(f);
+        }
+    }
+    return out;
+}
+
 class Replay : public ::testing::TestWithParam<Target> {};
 
 TEST_P(Replay, EverySavedInputIsHandled) {
@@ -58,7 +80,7 @@ TEST_P(Replay, EverySavedInputIsHandled) {
     const fs::path here = TOYTOWN_FUZZ_DIR;
     const auto corpus = FilesIn(here / "corpus" / name), crashes = FilesIn(here / "crashes" / name);
     EXPECT_FALSE(corpus.empty()) << "no saved corpus for " << name;
-    for (const auto& list : {corpus, crashes})
+    for (const auto& list : {Seeds(name), corpus, crashes})
         for (const fs::path& file : list) {
             SCOPED_TRACE(file.string());
             std::ifstream in(file, std::ios::binary);
