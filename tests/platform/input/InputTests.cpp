@@ -232,6 +232,7 @@ TEST(TouchScriptErrors, NameTheFileAndThePlace) {
         {R"({"events": [{"frame": 1, "phase": "Stationary"}]})", "/events/0/phase"},
         {R"({"events": [{"frame": 1, "phase": "Began", "position": [1]}]})", "/events/0/position"},
         {R"({"events": [{"frame": 1, "phase": "Began", "position": [1, "2"]}]})", "/events/0/position/1"},
+        {R"({"events": [{"frame": 1, "phase": "Began", "position": [1e39, 0]}]})", "/events/0/position/0"},
         {R"({"events": [{"frame": 1, "phase": "Cancelled", "position": [1, 2]}]})", "/events/0/position"},
         {R"({"events": [{"frame": 1, "phase": "Began", "key": "Up", "position": [1, 2]}]})", "/events/0"},
         {R"({"events": [{"frame": 1, "drag": {"from": [0, 0], "to": [1, 1]}}]})", "/events/0/drag"},
