@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
 #include "platform/input/TouchScript.h"
+#include "platform/locale/Localization.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -173,11 +174,29 @@ TEST(Loaders, AnUnreadableSpriteSaysWhyAndIsNotCalledMissing) {
     // A missing one is still "no such file", and a good one loads.
     w.log.Clear();
     lib.Get("things", "gone");
-    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Sprite " + (t.root / "sprites/things/gone.svg").string() +
-                                               " cannot be used: there is no such file"));
+    const std::string missing = "Sprite " + (t.root / "sprites/things/gone.svg").string() +
+                                " cannot be used: there is no such file";
+    ASSERT_EQ(w.log.Lines().size(), 1u);
+    EXPECT_EQ(w.log.Lines()[0].text.rfind(missing, 0), 0u) << w.log.Lines()[0].text;
     EXPECT_FALSE(lib.Get("things", "good")->isPlaceholder());
     EXPECT_EQ(lib.Labels("shut"), std::vector<std::string>{});
     EXPECT_EQ(lib.Labels("things"), (std::vector<std::string>{"good", "loop"}));
+}
+
+TEST(Loaders, AnUnreadableTextTableSaysWhyAndIsNotCalledMissing) {
+    TestWorld w;
+    TempFolder t;
+    t.Write("locale/languages.txt", "en = English\nsv = Swedish\nfi = Finnish\n");
+    t.Write("locale/en.txt", "Hello = Hello\n");
+    t.Loop("locale/sv.txt");
+    Localization texts;
+    texts.Load(t.root / "locale");
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Texts cannot be read: " + (t.root / "locale/sv.txt").string() +
+                                               " (cannot be read: Too many levels of symbolic links)"))
+        << ::testing::PrintToString(w.log.Problems());
+    EXPECT_TRUE(w.log.Has(LogLevel::Error, "Texts for Finnish are missing: " + (t.root / "locale/fi.txt").string()));
+    EXPECT_TRUE(texts.ChangeLanguage("sv"));
+    EXPECT_EQ(texts.Get("Hello"), "Hello");  // from the default language
 }
 
 // Without the physics settings no layer has a name, and the first template that names one used to

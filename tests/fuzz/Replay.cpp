@@ -16,7 +16,7 @@
 #include <vector>
 
 // The build renames each target's entry points to Fuzz<Name>Input and Fuzz<Name>Init.
-#define TOYTOWN_FUZZ_TARGETS(X) X(Content) X(Animation) X(Sound) X(Touch) X(Physics) X(Sorting) X(Store)
+#define TOYTOWN_FUZZ_TARGETS(X) X(Content) X(Animation) X(Sound) X(Touch) X(Physics) X(Sorting) X(Store) X(Locale)
 #define TOYTOWN_DECLARE(Name)                                                \
     extern "C" int Fuzz##Name##Input(const uint8_t* data, size_t size);      \
     extern "C" int Fuzz##Name##Init(int* argc, char*** argv);
@@ -61,7 +61,7 @@ std::vector<fs::path> Seeds(const std::string& target) {
             const fs::path at = repository / p;
             if (fs::is_regular_file(at)) out.push_back(at);
             for (const fs::path& f : FilesIn(at))
-                if (f.extension() == ".json") out.push_back(f);
+                if (f.extension() == ".json" || f.extension() == ".txt") out.push_back(f);
         }
     }
     return out;

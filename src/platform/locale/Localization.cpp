@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/content/Content.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -105,8 +107,7 @@ void Localization::Load(const std::filesystem::path& folder) {
     ReadLanguages(folder / "languages.txt");
     for (const Language& l : languages_) {
         const std::filesystem::path file = folder / (l.code + ".txt");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
+        if (Files::StatusOf(file).kind == Files::Status::Missing) {
             Log::Error("Texts for " + l.englishName + " are missing: " + file.string());
             tables_[l.code];
             continue;
@@ -116,9 +117,11 @@ void Localization::Load(const std::filesystem::path& folder) {
 }
 
 void Localization::ReadLanguages(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("The list of languages cannot be read: " + file.string());
+    std::istringstream in;
+    try {
+        in.str(Files::Read(file));
+    } catch (const ContentError& e) {
+        Log::Error("The list of languages cannot be read: " + file.string() + " (" + e.Reason() + ")");
         return;
     }
     std::string line;
@@ -146,9 +149,11 @@ void Localization::ReadLanguages(const std::filesystem::path& file) {
 }
 
 void Localization::ReadTable(const std::filesystem::path& file, std::map<std::string, std::string>& out) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("Texts cannot be read: " + file.string());
+    std::istringstream in;
+    try {
+        in.str(Files::Read(file));
+    } catch (const ContentError& e) {
+        Log::Error("Texts cannot be read: " + file.string() + " (" + e.Reason() + ")");
         return;
     }
     const std::string where = file.string() + ":";
