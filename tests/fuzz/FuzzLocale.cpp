@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)locale.ChangeLanguage("sv");
         (void)locale.Get("ParentInfo.MainHeader");
     }
-    for (const auto& l : locale.SupportedLanguages()) std::filesystem::remove(folder / (l.code + ".txt"));
+    std::error_code ec;  // a code may make a name too long for the system
+    for (const auto& l : locale.SupportedLanguages()) std::filesystem::remove(folder / (l.code + ".txt"), ec);
     return 0;
 }
