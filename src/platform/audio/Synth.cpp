@@ -414,7 +414,11 @@ void ReadTrack(const Json& track, LoadContext& c, int sampleRate, const std::str
             LoadContext::Scope s(c, "instrument");
             c.Fail(std::string("an instrument takes no \"") + key + "\": the notes give it");
         }
-    const bool tone = inst->value("type", "") == "tone";
+    bool tone = false;
+    {
+        LoadContext::Scope s(c, "instrument");
+        tone = inst->contains("type") && Choice(*inst, "type", c, {"tone", "noise"}) == "tone";
+    }
     auto notes = track.find("notes");
     if (notes == track.end() || !notes->is_string()) c.Fail("a track needs its \"notes\" as text");
     // Tokens separated by spaces; "|" marks bars for the reader. "-" holds the note before, "." rests.

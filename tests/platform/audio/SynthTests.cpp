@@ -116,6 +116,8 @@ TEST(Synth, BadRecipesNameTheFileAndThePlace) {
         {R"({"clips": {"A": {"tracks": [{"instrument": {"type": "noise"}, "notes": "x A4"}]}}})", "/clips/A/tracks/0/notes"},
         {R"({"clips": {"A": {"tracks": [{"instrument": {"type": "tone", "frequency": 440}, "notes": "A4"}]}}})",
          "/clips/A/tracks/0/instrument"},
+        {R"({"clips": {"A": {"tracks": [{"instrument": {"type": 3}, "notes": "A4"}]}}})",
+         "/clips/A/tracks/0/instrument/type"},
         {R"({"clips": {"A": {"tempo": 90, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/tempo"},
         {R"({"clips": {"A": {"loopFade": 2, "layers": [{"type": "noise", "duration": 1}]}}})", "/clips/A/loopFade"},
         {"{\"clips\": {\n  \"A\": {\"layers\": [}\n}}", "line 2, column 20"},
