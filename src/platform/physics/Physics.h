@@ -252,7 +252,8 @@ void setGravity(const Vec2& g);
 // matrix become the defaults of every physics world made afterwards, and of the running one. A
 // damaged file raises ContentError naming the file and the place; nothing of it is applied then.
 void LoadSettings(const std::filesystem::path& file);
-// The game's own settings: settings/physics.json in the content folder, when it has one.
+// The game's own settings: settings/physics.json in the content folder. A missing file is a
+// ContentError naming it: without it no layer has a name.
 void LoadContentSettings();
 void ApplySettings(const Json& settings, const std::string& label);
 
