@@ -328,7 +328,9 @@ TEST_F(Shop, FiveStickersStayOnAGoodAndMoveWithIt) {
         hands.Carry(s.transform().position(), onGood - lift + Vec3(0.05f * i, 0, 0), 10);
         w.Step();
         EXPECT_FALSE(handle) << "stuck on (a plain picture now) or gone";
-        if (i < 5) EXPECT_TRUE(Playing("StoreStickerApply"));
+        if (i < 5) {
+            EXPECT_TRUE(Playing("StoreStickerApply"));
+        }
     }
     StickerTarget& target = w.Get<StickerTarget>("Shop/Cheese/Stickers");
     Transform& stickers = target.transform();
