@@ -67,6 +67,17 @@ def write(name, comment, looks, focus_points):
         f.write("\n")
 
 
+def placed(template, x, y):
+    return {"template": "templates/street/" + template + ".json", "transform": {"position": [x, y, 0]}}
+
+
+def park_toys():
+    # The rubbish bin with its creature, and rubbish lying about for it. These stand beside the
+    # section's looks, so they keep running (and the rubbish keeps its place) out of view.
+    return [placed("rubbish_bin", 1.6, PAVEMENT_LINE - 0.6),
+            placed("rubbish_peel", -0.6, 1.3), placed("rubbish_can", 4.4, 2.1), placed("rubbish_paper", -6.0, 0.9)]
+
+
 def main():
     write("Market", "The market stretch: the food delivery hatch between town houses.", [
         sprite("HouseA", "street/narrow_house_a", -5.6, PAVEMENT_LINE),
@@ -88,9 +99,8 @@ def main():
     write("Park", "A green stretch with the tree and the rubbish bin.", [
         sprite("Tree", "street/tree", -3.0, PAVEMENT_LINE - 0.3, 2),
         sprite("LampLeft", "street/lamp", -6.8, PAVEMENT_LINE - 0.2, 2),
-        sprite("RubbishBin", "street/rubbish_bin", 1.6, PAVEMENT_LINE - 0.6, 2),
         sprite("LampRight", "street/lamp", 6.8, PAVEMENT_LINE - 0.2, 2),
-    ], [focus("FocusTree", -3.0), focus("FocusBin", 2.0)])
+    ], [focus("FocusTree", -3.0), focus("FocusBin", 2.0)] + park_toys())
     write("Houses", "A row of town houses.", [
         sprite("HouseB", "street/narrow_house_b", -6.3, PAVEMENT_LINE),
         sprite("HouseA", "street/narrow_house_a", -3.2, PAVEMENT_LINE),

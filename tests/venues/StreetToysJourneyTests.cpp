@@ -1,0 +1,158 @@
+// Journeys with the street's toys on the real street: rubbish carried to the rubbish bin, where the
+// creature leans out towards it, snatches it when let go at its mouth and only shrinks back from
+// rubbish let go too low.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "../world/DoorFixture.h"
+#include "TestWorld.h"
+#include "physics/PhysicsObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/Content.h"
+#include "platform/physics/Physics.h"
+#include "venues/street/RubbishBin.h"
+
+using namespace Zelvo::Platform;
+using Zelvo::Core::PhysicsObject;
+using Zelvo::Game::RubbishBin;
+using Zelvo::Game::RubbishItem;
+using Zelvo::Testing::TestWorld;
+
+namespace {
+
+struct StreetToys : ::testing::Test {
+    TestWorld w;
+    DoorTest::Hands hands{w};
+
+    void SetUp() override {
+        Physics2D::LoadContentSettings();
+        Content::LoadSceneAdditive(w.world, "street");
+        w.Step(30);
+    }
+    // Strokes across the sky until the view's centre is near `x` (the view moves against the finger).
+    void ViewTo(float x) {
+        for (int i = 0; i < 12; ++i) {
+            const float dx = (Camera::Main()->transform().position().x - x) * 153.6f;
+            if (std::abs(dx) < 40.0f) return;
+            const float stroke = std::clamp(dx, -1228.8f, 1228.8f);
+            const Vec2 from(1024 - stroke / 2, 1300);
+            hands.Input().FingerDown(0, from);
+            w.Step();
+            for (int f = 1; f <= 20; ++f) {
+                hands.Input().FingerMove(0, from + Vec2(stroke * f / 20, 0));
+                w.Step();
+            }
+            hands.Input().FingerUp(0, from + Vec2(stroke, 0));
+            w.Step(40);
+        }
+    }
+    RubbishBin& Bin() {
+        auto bins = w.Object("Street").GetComponentsInChildren<RubbishBin>();
+        EXPECT_EQ(bins.size(), 1u);
+        return *bins.front();
+    }
+    SceneObject& Rubbish(const std::string& name) {
+        for (RubbishItem* r : w.Object("Street").GetComponentsInChildren<RubbishItem>())
+            if (r->sceneObject().name == name) return r->sceneObject();
+        throw std::runtime_error("no rubbish named " + name);
+    }
+    Vec3 Source() { return Bin().source->position(); }
+    // Picks the rubbish up (the finger a little above its foot) and keeps the finger down.
+    void PickUp(SceneObject& item) {
+        finger_ = item.transform().position() + Vec3(0, 0.15f, 0);
+        hands.Input().FingerDown(0, DoorTest::Hands::Px(finger_));
+        w.Step();
+    }
+    // Carries what the finger holds until the finger is at `to`, then holds it there a moment.
+    void CarryTo(Vec3 to, int frames, const std::function<void()>& each = {}) {
+        const Vec3 from = finger_;
+        for (int i = 1; i <= frames; ++i) {
+            finger_ = from + (to - from) * (static_cast<float>(i) / frames);
+            hands.Input().FingerMove(0, DoorTest::Hands::Px(finger_));
+            w.Step();
+            if (each) each();
+        }
+        w.Step(5);
+    }
+    void LetGo() {
+        hands.Input().FingerUp(0, DoorTest::Hands::Px(finger_));
+        w.Step();
+    }
+    Vec3 finger_{0.0f};
+    template <class F>
+    bool StepUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            w.Step();
+        }
+        return done();
+    }
+};
+
+}  // namespace
+
+// The banana peel carried from the street towards the bin: the creature comes out more the closer
+// it gets and squeaks once, leans to the peel's side, and the peel let go at its mouth is snatched,
+// swallowed and gone; the creature settles back and is ready for the next piece.
+TEST_F(StreetToys, RubbishCarriedToTheBinMakesTheCreatureLeanOutAndLetGoCloseByItIsSnatched) {
+    ViewTo(Bin().transform().position().x - 3.0f);
+    RubbishBin& bin = Bin();
+    Animator& animator = *bin.animator;
+    SceneObject& peel = Rubbish("RubbishPeel");
+    const Handle<SceneObject> peelHandle(&peel);
+    float lastPose = 0.0f, lastDistance = 1e9f;
+    bool closerIsFurtherOut = true;
+    PickUp(peel);
+    CarryTo(Source() + Vec3(-1.5f, 0, 0), 40, [&] {
+        const float d = bin.DistanceToTarget();
+        if (d >= 0.0f && d < lastDistance) closerIsFurtherOut &= bin.pose() >= lastPose - 1e-4f;
+        if (d >= 0.0f) lastDistance = d;
+        lastPose = bin.pose();
+    });
+    EXPECT_TRUE(closerIsFurtherOut) << "the creature comes out further the closer the peel comes";
+    EXPECT_GT(bin.pose(), 0.3f);
+    EXPECT_LT(bin.pose(), 0.7f);
+    EXPECT_TRUE(bin.hasSqueaked);
+    EXPECT_EQ(animator.GetFloat("Blend"), 0.0f) << "it leans to the left, where the peel is";
+    EXPECT_TRUE(animator.GetCurrentStateInfo(RubbishBin::kLayer).IsName("Sneak"));
+
+    CarryTo(Source() + Vec3(-0.3f, 0.1f, 0), 10);
+    EXPECT_GT(bin.pose(), 0.9f);
+    LetGo();
+    EXPECT_EQ(bin.mode, RubbishBin::EMode::None);
+    EXPECT_TRUE(animator.GetCurrentStateInfo(RubbishBin::kLayer).IsName("Snatch"));
+    ASSERT_TRUE(StepUntil([&] { return !peelHandle; }, 2.0f)) << "the peel is swallowed and gone";
+    ASSERT_TRUE(StepUntil([&] { return bin.mode == RubbishBin::EMode::Sneak; }, 3.0f));
+    EXPECT_TRUE(animator.GetCurrentStateInfo(RubbishBin::kLayer).IsName("None")) << "it has settled back";
+    EXPECT_FALSE(bin.target);
+    for (const std::string& p : w.log.Problems()) ADD_FAILURE() << p;
+}
+
+// The can carried close to the creature but well below it and let go: it only shrinks back into
+// the bin, and the can stays where it fell.
+TEST_F(StreetToys, RubbishLetGoCloseByButTooLowMakesTheCreatureShrinkBackAndStays) {
+    ViewTo(Bin().transform().position().x);
+    RubbishBin& bin = Bin();
+    SceneObject& can = Rubbish("RubbishCan");
+    const Handle<SceneObject> canHandle(&can);
+    PickUp(can);
+    CarryTo(Source() + Vec3(0.2f, -1.1f, 0), 30);
+    const float before = bin.pose();
+    LetGo();
+    ASSERT_EQ(bin.mode, RubbishBin::EMode::None);
+    w.Step(6);
+    EXPECT_LT(bin.pose(), before) << "it shrinks back";
+    ASSERT_TRUE(StepUntil([&] { return bin.mode == RubbishBin::EMode::Sneak; }, 1.5f));
+    EXPECT_FLOAT_EQ(bin.pose(), 0.0f);
+    w.Step(60);
+    ASSERT_TRUE(canHandle) << "the can is not eaten";
+    EXPECT_TRUE(can.GetComponent<Collider2D>()->enabled());
+    EXPECT_EQ(can.transform().parent()->sceneObject().GetComponent<RubbishBin>(), nullptr);
+    EXPECT_TRUE(can.GetComponent<PhysicsObject>()->isGrounded());
+    for (const std::string& p : w.log.Problems()) ADD_FAILURE() << p;
+}
