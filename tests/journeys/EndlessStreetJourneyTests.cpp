@@ -266,8 +266,16 @@ TEST(EndlessStreetContent, BrokenStreetsAreReportedAndNeverHang) {
     };
     const std::vector<Case> cases = {
         {"a section without a collider",
-         [](Json& street, Json&) { Child(street, "Home")->at("components").erase(0); },
-         "Section Home has no Collider2D and is left out of the street"},
+         [](Json& street, Json&) {
+             // Garage as a plain object: a Section and its lamps (which the sun/moon button
+             // tells of the time of day), but no collider.
+             Json& garage = *Child(street, "Garage");
+             garage = {{"name", "Garage"}, {"id", "Garage"}, {"layer", "Sections"}, {"transform", garage["transform"]},
+                       {"components", Json::array({{{"type", "Section"}}})},
+                       {"children", Json::array({{{"name", "Lamps"},
+                                                  {"components", Json::array({{{"type", "DayNightLights"}, {"id", "garageLights"}}})}}})}};
+         },
+         "Section Garage has no Collider2D and is left out of the street"},
         {"overlapping sections",
          [](Json& street, Json&) { Child(street, "Market")->at("transform")["position"][0] = 12; },
          "Sections Home and Market overlap; the street lays them side by side"},

@@ -1,9 +1,12 @@
-// Journeys through the doors of the real street: every venue entered and left by a character,
-// the lock during a passage, doors touched open and walked through by the screenshot scripts, two
-// guests in two slots, and what a character holds and wears kept on the way.
+// Journeys through the doors of the real street: every venue entered and left by a character
+// carried along the street to its door, the lock during a passage, doors touched open and walked
+// through by the screenshot scripts, two guests in two slots, and what a character holds and
+// wears kept on the way.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -26,7 +29,9 @@ using namespace Zelvo::Platform;
 using Zelvo::Core::InputManager;
 using Zelvo::Core::PhysicsRoom;
 using Zelvo::Game::Character;
+using Zelvo::Game::DoorConnections;
 using Zelvo::Game::DoorContent;
+using Zelvo::Game::EDoor;
 using Zelvo::Game::Doorway;
 using Zelvo::Game::EClothing;
 using Zelvo::Game::ItemClothingDropTarget;
@@ -37,16 +42,19 @@ namespace {
 
 const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "scripts";
 
+// The headless screen: 2048 x 1536 pixels.
+constexpr float kScreenWidth = 2048.0f;
+
 struct Venue {
     const char* place;  // the screenshot script's and the template folder's name
     const char* root;   // the venue's content root
-    const char* front;  // the street front with the doorway
+    EDoor door;
 };
-const Venue kVenues[] = {{"restaurant", "Restaurant", "RestaurantFront"},
-                         {"cafe", "Cafe", "CafeFront"},
-                         {"fashion", "Fashion", "FashionFront"},
-                         {"supermarket", "Supermarket", "SupermarketFront"},
-                         {"studio", "Studio", "StudioFront"}};
+const Venue kVenues[] = {{"restaurant", "Restaurant", EDoor::Restaurant},
+                         {"cafe", "Cafe", EDoor::Cafe},
+                         {"fashion", "Fashion", EDoor::Fashion},
+                         {"supermarket", "Supermarket", EDoor::Supermarket},
+                         {"studio", "Studio", EDoor::Studio}};
 
 struct Town {
     TestWorld w;
@@ -61,9 +69,11 @@ struct Town {
             if (c->GetSceneObject().name == name) return *dynamic_cast<Character*>(c);
         throw std::runtime_error("no character " + name);
     }
-    std::string FrontPath(const Venue& v) { return std::string("Street/Home/Fronts/") + v.front; }
-    Doorway& StreetDoor(const Venue& v) { return w.Get<Doorway>(FrontPath(v)); }
-    Doorway& Exit(const Venue& v) { return w.Get<Doorway>(std::string(v.root) + "/Exit"); }
+    // The doors as the street's door connections know them, wherever the fronts stand.
+    DoorConnections& Doors() { return w.Get<DoorConnections>("Systems"); }
+    Doorway& StreetDoor(const Venue& v) { return *Doors().GetDoorway(v.door, true); }
+    Doorway& Exit(const Venue& v) { return *Doors().GetDoorway(v.door, false); }
+    std::string FrontPath(const Venue& v) { return StreetDoor(v).sceneObject().Path(); }
     bool Inside(const Venue& v) { return w.Object(v.root).activeSelf() && !w.Object("Street").activeSelf(); }
     bool OnTheStreet() {
         for (const Venue& v : kVenues)
@@ -75,11 +85,59 @@ struct Town {
         return w.Object(FrontPath(v) + "/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
     }
     Vec3 InTheExitArea(const Venue& v) { return Exit(v).collider()->bounds().center; }
+    static float ViewportX(Vec3 p) { return Camera::Main()->WorldToViewportPoint(p).x; }
+    static bool WellInView(Vec3 p) { return ViewportX(p) > 0.2f && ViewportX(p) < 0.8f; }
+    static Vec3 Head(Character& c) { return {c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f}; }
     // Carries a character so that its centre arrives at `to`, taking it by its head, which nothing
     // it holds or stands behind covers (a touch picks what is drawn on top).
     void CarryCharacter(Character& c, Vec3 to, int frames) {
-        const Vec3 head(c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
+        const Vec3 head = Head(c);
         hands.Carry(head, to + (head - c.GetCenter()), frames);
+    }
+    // Carries a character in view to the door of `v` the way a child does: when the door is out
+    // of view, first to the screen's edge on the door's side and held there while the view
+    // follows, until the door has come into view; then on into the door.
+    void CarryCharacterToDoor(Character& c, const Venue& v) {
+        if (WellInView(InTheDoor(v))) return CarryCharacter(c, InTheDoor(v), 25);
+        const Vec3 head = Head(c), grip = head - c.GetCenter();
+        const Vec2 from = DoorTest::Hands::Px(head);
+        const float side = InTheDoor(v).x > Camera::Main()->transform().position().x ? 1.0f : -1.0f;
+        const Vec2 edge(kScreenWidth * 0.5f * (1.0f + 0.97f * side), from.y);
+        auto& in = hands.Input();
+        in.FingerDown(0, from);
+        w.Step();
+        for (int i = 1; i <= 20; ++i) {
+            in.FingerMove(0, from + (edge - from) * (i / 20.0f));
+            w.Step();
+        }
+        ASSERT_TRUE(StepUntil([&] { return WellInView(InTheDoor(v)); }, 30.0f)) << "the view followed to the door";
+        ASSERT_NE(InputManager::GetMainSelectObject(), nullptr) << "still in the hand";
+        for (int i = 1; i <= 25; ++i) {
+            const Vec2 to = DoorTest::Hands::Px(InTheDoor(v) + grip);
+            in.FingerMove(0, edge + (to - edge) * (i / 25.0f));
+            w.Step();
+        }
+        in.FingerUp(0, DoorTest::Hands::Px(InTheDoor(v) + grip));
+        w.Step();
+    }
+    // Strokes of a finger across the sky until the view is near `p`.
+    void ScrollTo(Vec3 p) {
+        constexpr float kPixelsPerUnit = 153.6f;
+        for (int stroke = 0; stroke < 40; ++stroke) {
+            const float away = p.x - Camera::Main()->transform().position().x;
+            if (std::abs(away) < 3.0f) return;
+            const float dx = std::clamp(-away * kPixelsPerUnit, -1400.0f, 1400.0f);
+            const Vec2 from(dx > 0 ? 300.0f : 1748.0f, 1300.0f);
+            hands.Input().FingerDown(0, from);
+            w.Step();
+            for (int i = 1; i <= 20; ++i) {
+                hands.Input().FingerMove(0, from + Vec2(dx * (i / 20.0f), 0.0f));
+                w.Step();
+            }
+            hands.Input().FingerUp(0, from + Vec2(dx, 0.0f));
+            w.Step(10);
+        }
+        FAIL() << "the view did not come near x " << p.x;
     }
     // Steps until `done` or the seconds are up.
     template <class F>
@@ -104,7 +162,7 @@ TEST_F(StreetDoors, EachDoorLeadsIntoItsVenueAndTheExitBackToTheSameDoor) {
         const Bounds area = StreetDoor(v).collider()->bounds();
         EXPECT_NEAR(area.center.x, w.Object(FrontPath(v) + "/DoorClosed").transform().position().x, 1e-3f);
 
-        CarryCharacter(bird, InTheDoor(v), 25);
+        CarryCharacterToDoor(bird, v);
         ASSERT_TRUE(StepUntil([&] { return Inside(v); }, 4.0f)) << "walked in";
         EXPECT_FALSE(InputManager::GetIsLocked());
         EXPECT_EQ(Camera::Main()->transform().position(), Zelvo::Game::RootScene::kHiddenCameraPosition);
@@ -140,14 +198,14 @@ TEST_F(StreetDoors, ASecondFingerPicksUpNothingDuringAPassage) {
     EXPECT_EQ(DoorTest::ContainerPlace(pig), "Street/Home") << "the pig stayed on the street";
 }
 
-// The screenshot scripts touch a door open and touch it again: the view goes into the venue with
-// nobody taken along. A touch on the exit brings the view back; a door touched once closes again.
+// The screenshot scripts scroll the street to a door (when it is not on Home), touch it open and
+// touch it again: the view goes into the venue with nobody taken along. A touch on the exit brings the view back; a door touched once closes again.
 TEST(StreetDoorScripts, TheScreenshotScriptsTouchTheirWayIntoEachVenue) {
     for (const Venue& v : kVenues) {
         SCOPED_TRACE(v.root);
         Town t;  // the scripts count frames from the start
         PlayTouchScript(t.w.world, kScripts / (std::string("enter_") + v.place + ".json"));
-        EXPECT_TRUE(t.StepUntil([&] { return t.Inside(v); }, 2.0f));
+        EXPECT_TRUE(t.StepUntil([&] { return t.Inside(v); }, 4.0f));
         t.w.Step(10);
         t.hands.Tap(t.InTheExitArea(v));
         EXPECT_TRUE(t.OnTheStreet());
@@ -174,12 +232,13 @@ TEST_F(StreetDoors, ATouchedDoorClosesByItself) {
 // stand in two different exit slots.
 TEST_F(StreetDoors, TwoCharactersTakenInFillTwoSlots) {
     const Venue& shop = kVenues[3];
-    hands.Carry(Named("Bird1").GetCenter(), InTheDoor(shop), 25);
+    CarryCharacterToDoor(Named("Bird1"), shop);
     ASSERT_TRUE(StepUntil([&] { return Inside(shop); }, 4.0f));
     w.Step(10);
     hands.Tap(InTheExitArea(shop));
     ASSERT_TRUE(OnTheStreet());
-    hands.Carry(Named("Bird2").GetCenter(), InTheDoor(shop), 25);
+    ScrollTo(Named("Bird2").GetCenter());  // back to Home, where Bird2 stayed
+    CarryCharacterToDoor(Named("Bird2"), shop);
     ASSERT_TRUE(StepUntil([&] { return Inside(shop); }, 4.0f));
     const std::string one = DoorTest::ContainerPlace(Named("Bird1")), two = DoorTest::ContainerPlace(Named("Bird2"));
     EXPECT_EQ(one.rfind("Supermarket/Exit/Slot", 0), 0u) << one;
@@ -203,7 +262,7 @@ TEST_F(StreetDoors, ACharacterKeepsWhatItWearsAndHoldsThroughAPassage) {
     ASSERT_TRUE(teddy.IsHeld());
 
     const Venue& fashion = kVenues[2];
-    CarryCharacter(wolf, InTheDoor(fashion), 25);
+    CarryCharacterToDoor(wolf, fashion);
     ASSERT_TRUE(StepUntil([&] { return Inside(fashion); }, 4.0f));
     w.Step(10);
     EXPECT_EQ(clothes.Worn(EClothing::Head).rfind("Hat_Top", 0), 0u) << "still wears the hat";

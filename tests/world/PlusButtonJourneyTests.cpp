@@ -1,7 +1,9 @@
 // Journeys with the plus button on the real street: characters left in two venues and far along
 // the street are gathered into view one per frame, each on its own place; pressed in a venue it
 // brings everyone in; a toy lying on its area keeps it from being pressed. Also the street by
-// night: the lamps light group by group and go out at once by day.
+// night: the lamps light group by group and go out at once by day, a section scrolled into view
+// at night shows its lamps lit, and the sun/moon button stays in the street's sky and is gone
+// inside a venue.
 
 #include <gtest/gtest.h>
 
@@ -160,8 +162,8 @@ TEST_F(StreetByDayAndNight, AToyLyingOnItsAreaKeepsTheButtonFromBeingPressed) {
 }
 
 TEST_F(StreetByDayAndNight, NightLightsTheLampsGroupByGroupAndDayPutsThemOutAtOnce) {
-    auto& sunMoon = w.Get<DayNight>("Main Camera/SunMoon");
-    const std::string lamps = "Street/Home/Lamps/";
+    auto& sunMoon = w.Get<DayNight>("Street/CameraRig/SunMoon");
+    const std::string lamps = "Street/Home/Looks/Lamps/";
     auto lit = [&](int i) { return w.Object(lamps + "Lamp" + std::to_string(i) + "/Light").activeSelf(); };
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(lit(i));
     const Color day = Camera::Main()->backgroundColor;
@@ -190,4 +192,56 @@ TEST_F(StreetByDayAndNight, NightLightsTheLampsGroupByGroupAndDayPutsThemOutAtOn
     EXPECT_TRUE(DayNight::isDay());
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(lit(i)) << "all out at once";
     EXPECT_EQ(Camera::Main()->backgroundColor, day);
+}
+
+// Night falls while the view is on Home: Garage, two sections away, keeps its looks off (a
+// section's neighbours get theirs ready before they come into view). The view dragged two
+// sections along, Garage shows every lamp lit from the frame its looks come on; the sun/moon
+// button went along in the sky. Inside a venue the button is gone and a touch where it stood changes nothing.
+TEST_F(StreetByDayAndNight, ASectionScrolledIntoViewAtNightShowsItsLampsLitAndTheButtonStaysOnTheStreet) {
+    SceneObject& sunMoon = w.Object("Street/CameraRig/SunMoon");
+    SceneObject& looks = w.Object("Street/Garage/Looks");
+    std::vector<SceneObject*> lights;
+    for (const auto& lamp : looks.transform().Find("Lamps")->sceneObject().children())
+        lights.push_back(&lamp->transform().Find("Light")->sceneObject());
+    ASSERT_FALSE(lights.empty());
+    ASSERT_FALSE(looks.activeSelf()) << "Garage's looks start off";
+    const Vec3 sunOnScreen = Camera::Main()->WorldToViewportPoint(sunMoon.transform().position());
+
+    DoorTest::Hands hands{w};
+    hands.Tap(sunMoon.transform().position());
+    ASSERT_FALSE(DayNight::isDay());
+    w.StepSeconds(3.0f);
+
+    // Strokes of the finger leftwards across the sky, a frame at a time, watching Garage come in.
+    InputService& in = hands.Input();
+    bool cameIntoView = false;
+    for (int stroke = 0; stroke < 4; ++stroke) {
+        const Vec2 from(1638.4f, 1300.0f);
+        in.FingerDown(0, from);
+        w.Step();
+        for (int i = 1; i <= 24; ++i) {
+            in.FingerMove(0, from - Vec2(1228.8f * (i / 24.0f), 0.0f));
+            w.Step();
+            if (!looks.activeInHierarchy()) continue;
+            cameIntoView = true;
+            for (SceneObject* light : lights) ASSERT_TRUE(light->activeSelf()) << light->Path() << " lit on coming into view";
+        }
+        in.FingerUp(0, from - Vec2(1228.8f, 0.0f));
+        w.Step(10);
+    }
+    ASSERT_TRUE(cameIntoView);
+    EXPECT_GT(Camera::Main()->transform().position().x, 28.0f) << "the view is on Garage";
+    for (SceneObject* light : lights) EXPECT_TRUE(light->activeInHierarchy()) << light->Path();
+    const Vec3 sunNow = Camera::Main()->WorldToViewportPoint(sunMoon.transform().position());
+    EXPECT_NEAR(sunNow.x, sunOnScreen.x, 1e-3f) << "the button stays in view";
+    EXPECT_NEAR(sunNow.y, sunOnScreen.y, 1e-3f);
+
+    Doors().OpenDoor(EDoor::Cafe, false);
+    w.Step(5);
+    EXPECT_FALSE(sunMoon.activeInHierarchy()) << "not shown inside a venue";
+    const Vec3 whereItWas = Camera::Main()->ViewportToWorldPoint(sunOnScreen);
+    hands.Tap(whereItWas);
+    EXPECT_FALSE(DayNight::isDay()) << "not pressable inside a venue";
+    EXPECT_TRUE(w.log.Problems().empty()) << w.log.Problems().front();
 }
