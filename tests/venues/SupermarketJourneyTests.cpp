@@ -19,11 +19,16 @@
 #include "venues/supermarket/Bags.h"
 #include "venues/supermarket/Checkout.h"
 #include "venues/supermarket/Stickers.h"
+#include "world/DoorConnections.h"
+#include "world/Doorway.h"
 
 using namespace Zelvo::Platform;
 using Zelvo::Core::ObjectGroup;
 using Zelvo::Core::PhysicsObject;
 using Zelvo::Game::CatSupermarket;
+using Zelvo::Game::DoorConnections;
+using Zelvo::Game::Doorway;
+using Zelvo::Game::EDoor;
 using Zelvo::Game::EndlessBag;
 using Zelvo::Game::MachineCheckout;
 using Zelvo::Game::MachineScale;
@@ -46,10 +51,16 @@ struct Market : ::testing::Test {
         Physics2D::LoadContentSettings();
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);
-        // The street door touched open, then touched again: the view goes inside.
-        hands.Tap(Vec3(2.6f, 4.5f, 0));
+        // The view moved along the street to the supermarket's door, which is touched open, then
+        // touched again: the view goes inside.
+        Doorway& door = *w.Get<DoorConnections>("Systems").GetDoorway(EDoor::Supermarket, true);
+        const Vec3 at = door.collider()->bounds().center;
+        Transform& rig = w.Object("Street/CameraRig").transform();
+        rig.setPosition({at.x, rig.position().y, rig.position().z});
+        w.Step(5);
+        hands.Tap(door.collider()->bounds().center);
         w.Step(16);
-        hands.Tap(Vec3(2.6f, 4.5f, 0));
+        hands.Tap(door.collider()->bounds().center);
         w.Step(20);
         ASSERT_TRUE(w.Object("Supermarket").activeSelf());
         ASSERT_FALSE(w.Object("Street").activeSelf());
