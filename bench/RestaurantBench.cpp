@@ -40,9 +40,9 @@ void BM_RestaurantBatchFrame(benchmark::State& state) {
     LaunchSwitches::Of(world).Set("skip-intro");  // the street takes touches at once
     Physics2D::LoadContentSettings();
     Content::LoadSceneAdditive(world, "street");
-    Steps(world, 60);
+    // The script drags the street to the restaurant's door and goes in; its frames count from the start.
     PlayTouchScript(world, std::filesystem::path(TOYTOWN_CONTENT_DIR) / ".." / "tests" / "world" / "scripts" / "enter_restaurant.json");
-    Steps(world, 120);
+    Steps(world, 240);
     // Inside, the plus button brings all five characters into the restaurant.
     world.Find("Main Camera/PlusArea")->GetComponent<Zelvo::Game::PlusButton>()->Perform();
     Steps(world, 180);

@@ -25,6 +25,7 @@
 #include "platform/physics/Physics.h"
 #include "physics/PhysicsRoom.h"
 #include "venues/restaurant/Restaurant.h"
+#include "world/DoorConnections.h"
 #include "world/Doorway.h"
 
 namespace Zelvo::Testing {
@@ -50,16 +51,34 @@ struct Restaurant {
         Physics2D::LoadContentSettings();
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);
+        // The street door, wherever the street keeps the restaurant's front.
+        Game::Doorway& door = *w.Get<Game::DoorConnections>("Systems").GetDoorway(Game::EDoor::Restaurant, true);
+        auto inTheDoor = [&] { return door.transform().Find("DoorClosed")->position() + Vec3(0, 0.8f, 0); };
         for (const std::string& g : guests) {
             Character& c = Named(g);
-            const Vec3 door = w.Object("Street/Home/Fronts/RestaurantFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
-            CarryCharacter(c, door);
+            const float seen = Camera::Main()->WorldToViewportPoint(c.GetCenter()).x;
+            if (seen < 0.0f || seen > 1.0f) {
+                // The view back on Home, where the others wait.
+                Transform& rig = w.Object("Street/CameraRig").transform();
+                rig.setPosition({c.GetCenter().x, rig.position().y, rig.position().z});
+                w.Step(5);
+            }
+            const Vec3 head(c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
+            const Vec3 grip = head - c.GetCenter();
+            EXPECT_TRUE(hands.CarryAlong(head, [&] { return inTheDoor() + grip; })) << g << " carried to the door";
             EXPECT_TRUE(StepUntil([&] { return Inside(); }, 5.0f)) << g << " walked in";
             w.Step(10);
             hands.Tap(w.Get<Game::Doorway>("Restaurant/Exit").collider()->bounds().center);
             EXPECT_TRUE(StepUntil([&] { return w.Object("Street").activeSelf(); }, 2.0f));
         }
-        PlayTouchScript(w.world, kScripts / "enter_restaurant.json");
+        if (guests.empty()) {
+            PlayTouchScript(w.world, kScripts / "enter_restaurant.json");  // frames count from the start
+        } else {
+            // The view is at the door the guests came out of: touched open, then touched again.
+            hands.Tap(inTheDoor());
+            w.Step(16);
+            hands.Tap(inTheDoor());
+        }
         EXPECT_TRUE(StepUntil([&] { return Inside(); }, 4.0f));
         w.Step(30);
         PotAnimator& pa = w.Get<PotAnimator>("Restaurant/Kitchen/Pot/Visual");
@@ -73,10 +92,6 @@ struct Restaurant {
         for (Game::ICharacter* c : Core::CharacterManager::Characters())
             if (c->GetSceneObject().name == name) return *dynamic_cast<Character*>(c);
         throw std::runtime_error("no character " + name);
-    }
-    void CarryCharacter(Character& c, Vec3 to) {
-        const Vec3 head(c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
-        hands.Carry(head, to + (head - c.GetCenter()), 25);
     }
     // Takes what a touch on `from` hands into the finger and lets go of it at `to` (where the
     // picked thing's own position arrives).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "TestWorld.h"
@@ -33,6 +34,42 @@ struct Hands {
         }
         Input().FingerUp(finger, Px(to));
         w.Step();
+    }
+    // Finger down at `from` and along to where `to()` is (a door on a section, say), the way a
+    // child carries a thing along the street: when that place is out of view, first to the
+    // screen's edge on its side and held there while the view follows, until the place is well
+    // in view (false when it does not come within `seconds`); then on to it and up there.
+    bool CarryAlong(Vec3 from, const std::function<Vec3()>& to, float seconds = 30.0f, int finger = 0) {
+        auto wellInView = [&] {
+            const float x = Camera::Main()->WorldToViewportPoint(to()).x;
+            return x > 0.2f && x < 0.8f;
+        };
+        Vec2 at = Px(from);
+        Input().FingerDown(finger, at);
+        w.Step();
+        if (!wellInView()) {
+            const float width = static_cast<float>(Screen::Current().width);
+            const float side = to().x > Camera::Main()->transform().position().x ? 1.0f : -1.0f;
+            const Vec2 edge(width * 0.5f * (1.0f + 0.97f * side), at.y);
+            for (int i = 1; i <= 20; ++i) {
+                Input().FingerMove(finger, at + (edge - at) * (i / 20.0f));
+                w.Step();
+            }
+            at = edge;
+            for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !wellInView(); ++i) w.Step();
+            if (!wellInView()) {
+                Input().FingerUp(finger, at);
+                w.Step();
+                return false;
+            }
+        }
+        for (int i = 1; i <= 25; ++i) {
+            Input().FingerMove(finger, at + (Px(to()) - at) * (i / 25.0f));
+            w.Step();
+        }
+        Input().FingerUp(finger, Px(to()));
+        w.Step();
+        return true;
     }
     void Tap(Vec3 at, int finger = 0) {
         Input().FingerDown(finger, Px(at));

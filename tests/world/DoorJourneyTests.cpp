@@ -42,9 +42,6 @@ namespace {
 
 const std::filesystem::path kScripts = std::filesystem::path(__FILE__).parent_path() / "scripts";
 
-// The headless screen: 2048 x 1536 pixels.
-constexpr float kScreenWidth = 2048.0f;
-
 struct Venue {
     const char* place;  // the screenshot script's and the template folder's name
     const char* root;   // the venue's content root
@@ -85,8 +82,6 @@ struct Town {
         return w.Object(FrontPath(v) + "/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
     }
     Vec3 InTheExitArea(const Venue& v) { return Exit(v).collider()->bounds().center; }
-    static float ViewportX(Vec3 p) { return Camera::Main()->WorldToViewportPoint(p).x; }
-    static bool WellInView(Vec3 p) { return ViewportX(p) > 0.2f && ViewportX(p) < 0.8f; }
     static Vec3 Head(Character& c) { return {c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f}; }
     // Carries a character so that its centre arrives at `to`, taking it by its head, which nothing
     // it holds or stands behind covers (a touch picks what is drawn on top).
@@ -94,31 +89,11 @@ struct Town {
         const Vec3 head = Head(c);
         hands.Carry(head, to + (head - c.GetCenter()), frames);
     }
-    // Carries a character in view to the door of `v` the way a child does: when the door is out
-    // of view, first to the screen's edge on the door's side and held there while the view
-    // follows, until the door has come into view; then on into the door.
+    // Carries a character in view to the door of `v`, along the street when the door is out of
+    // view (the view follows it held at the screen's edge).
     void CarryCharacterToDoor(Character& c, const Venue& v) {
-        if (WellInView(InTheDoor(v))) return CarryCharacter(c, InTheDoor(v), 25);
         const Vec3 head = Head(c), grip = head - c.GetCenter();
-        const Vec2 from = DoorTest::Hands::Px(head);
-        const float side = InTheDoor(v).x > Camera::Main()->transform().position().x ? 1.0f : -1.0f;
-        const Vec2 edge(kScreenWidth * 0.5f * (1.0f + 0.97f * side), from.y);
-        auto& in = hands.Input();
-        in.FingerDown(0, from);
-        w.Step();
-        for (int i = 1; i <= 20; ++i) {
-            in.FingerMove(0, from + (edge - from) * (i / 20.0f));
-            w.Step();
-        }
-        ASSERT_TRUE(StepUntil([&] { return WellInView(InTheDoor(v)); }, 30.0f)) << "the view followed to the door";
-        ASSERT_NE(InputManager::GetMainSelectObject(), nullptr) << "still in the hand";
-        for (int i = 1; i <= 25; ++i) {
-            const Vec2 to = DoorTest::Hands::Px(InTheDoor(v) + grip);
-            in.FingerMove(0, edge + (to - edge) * (i / 25.0f));
-            w.Step();
-        }
-        in.FingerUp(0, DoorTest::Hands::Px(InTheDoor(v) + grip));
-        w.Step();
+        ASSERT_TRUE(hands.CarryAlong(head, [&] { return InTheDoor(v) + grip; })) << "the view followed to the door";
     }
     // Strokes of a finger across the sky until the view is near `p`.
     void ScrollTo(Vec3 p) {
