@@ -167,7 +167,7 @@ def ingredient(name, spr, color):
         "components": [
             {"type": "SpriteRenderer", "sprite": spr, "sortingLayerName": PROPS, "sortingOrder": 3,
              "maskInteraction": "VisibleInsideMask"},
-            {"type": "CircleCollider2D", "radius": 0.2, "offset": [0, 0.2], "friction": 0.6, "bounciness": 0.1},
+            {"type": "CircleCollider2D", "radius": 0.2, "offset": [0, 0.2], "friction": 0.2, "bounciness": 0.1},
             {"type": "Rigidbody2D", "mass": 0.2, "freezeRotation": True},
             {"type": "MixerIngredient", "color": color},
             {"type": "InputIgnoreTarget"},
@@ -180,13 +180,13 @@ def wall(name, center, size):
             "components": [{"type": "BoxCollider2D", "size": list(size)}, {"type": "InputIgnoreTarget"}]}
 
 
-def swirl(name, radius, rate, order, centre):
+def swirl(name, radius, rate, order, centre, speed, lifetime):
     return {
         "name": name, "id": name[0].lower() + name[1:], "transform": {"position": [0, centre, 0]},
         "components": [{
             "type": "ParticleSystem",
-            "main": {"duration": 3, "loop": False, "playOnEnable": False, "startLifetime": [0.35, 0.7],
-                     "startSpeed": [0.15, 0.5], "startSize": [0.06, 0.12], "maxParticles": 160, "space": "Local"},
+            "main": {"duration": 3, "loop": False, "playOnEnable": False, "startLifetime": lifetime,
+                     "startSpeed": speed, "startSize": [0.06, 0.12], "maxParticles": 160, "space": "Local"},
             "emission": {"rateOverTime": rate},
             "shape": {"type": "Circle", "radius": radius},
             "renderer": {"mode": "SoftDot", "sortingLayer": order[0], "orderInLayer": order[1]},
@@ -223,7 +223,7 @@ def glass():
                                  "color": [1, 1, 1, 0.85], "maskInteraction": "VisibleInsideMask"}]},
                 {"name": "Mask", "id": "glassMask", "transform": {"position": [0, 0.06, 0]},
                  "components": [{"type": "SpriteMask", "sprite": "venue_cafe/glass_inside"}]},
-                dict(swirl("GlassSwirl", 0.12, 30, (ITEMS, 6), 0.26)),
+                swirl("GlassSwirl", 0.08, 30, (ITEMS, 6), 0.24, [0.02, 0.1], [0.4, 0.8]),
                 {"name": "Front", "components": [{"type": "SpriteRenderer", "sprite": "venue_cafe/glass_front", "sortingLayerName": ITEMS, "sortingOrder": 7}]},
             ]},
             {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [0.5, 0.5, 1]},
@@ -242,7 +242,7 @@ def mixer_template():
         "components": [
             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.8, 1.3], "offset": [0, round(top + 0.35, 3)]},
             {"type": "InputIgnoreTarget"},
-            {"type": "Mixer", "ingredients": [{"ref": p["id"]} for p in pieces], "dropOffsetRange": [-0.14, 0.14],
+            {"type": "Mixer", "ingredients": [{"ref": p["id"]} for p in pieces], "dropOffsetRange": [-0.22, 0.22],
              "startButton": {"ref": "button"}, "maskTop": {"ref": "maskTop"}, "maskInside": {"ref": "maskInside"},
              "topNode": {"ref": "topNode"}, "maxNode": {"ref": "maxNode"}, "lid": {"ref": "lid"},
              "transferArea": {"ref": "jugArea"}, "mixShakeForce": [0.05, 0.05, 0], "mixShakeEaseType": "OutQuad",
@@ -261,7 +261,7 @@ def mixer_template():
             {"name": "MaskTop", "id": "maskTop", "transform": {"position": [0, round(INSIDE_Y + INSIDE_H - 0.02, 3), 0]},
              "components": [{"type": "SpriteMask", "sprite": "venue_cafe/jug_mask_top"}]},
             {"name": "Pieces", "children": pieces},
-            swirl("Swirl", 0.26, 70, (PROPS, 4), round(INSIDE_Y + 0.5, 3)),
+            swirl("Swirl", 0.22, 70, (PROPS, 4), round(INSIDE_Y + 0.5, 3), [0.05, 0.25], [0.3, 0.6]),
             {"name": "JugFront", "transform": {"position": [0, JUG_Y, 0]},
              "components": [{"type": "SpriteRenderer", "sprite": "venue_cafe/jug_front", "sortingLayerName": PROPS, "sortingOrder": 6}]},
             {"name": "Lid", "id": "lid", "transform": {"position": [round(lid_x, 3), round(top - 0.03, 3), 0]},

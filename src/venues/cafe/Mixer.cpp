@@ -346,7 +346,10 @@ Routine Mixer::MixerRoutine(bool waitForStart) {
         l->isLocked = true;
     }
     if (SceneObject* top = maskTop.Get()) top->SetActive(false);
-    if (waitForStart) co_await Until([this] { return StartButtonDown(); });
+    if (waitForStart) {
+        Until pressed([this] { return StartButtonDown(); });
+        co_await pressed;
+    }
 
     PlayClip(audioSwitch);
     SetLocalRotationZ(startButton.Get(), 90.0f);
