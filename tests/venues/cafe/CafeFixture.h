@@ -35,7 +35,7 @@ struct Cafe {
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);
         if (guest) {
-            Carry(Bird().GetCenter(), w.Object("Street/Backdrop/Fronts/CafeFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0), 25);
+            Carry(Bird().GetCenter(), w.Object("Street/Home/Fronts/CafeFront/DoorClosed").transform().position() + Vec3(0, 0.8f, 0), 25);
             for (int i = 0; i < 300 && !Inside(); ++i) w.Step();
         } else {
             auto& doors = w.Get<Zelvo::Game::DoorConnections>("Systems");
