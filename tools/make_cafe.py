@@ -61,7 +61,7 @@ def fruit_sprites():
 
 
 def fruit_template(name, spr, crumbs):
-    """A piece of fruit to eat or to mix, like the street's banana."""
+    """A piece of fruit to eat, like the street's banana (the café's crates make theirs mixer items)."""
     size = {"Strawberry": (0.38, 0.42), "Kiwi": (0.4, 0.4), "Blueberry": (0.3, 0.3)}[name]
     return {
         "name": name,
@@ -73,7 +73,6 @@ def fruit_template(name, spr, crumbs):
             {"type": "PhysicsDraggable"},
             {"type": "FoodItem", "foodType": "Fruit", "eatenAction": "Destroy", "repeat": 2, "delayRange": [0.35, 0.5],
              "emitSettings": {"minCount": 2, "maxCount": 5, "color": crumbs, "size": [0.1, 0.1, 0.1]}},
-            {"type": "MixerItem"},
         ],
         "children": [
             {"name": "Sprite", "components": [{"type": "SpriteRenderer", "sprite": spr, "sortingLayerName": ITEMS, "sortingOrder": 5}]},
@@ -394,7 +393,7 @@ def crate_template(name, label, rows):
                             "components": [{"type": "SpriteRenderer", "sprite": FRUIT[k][0], "sortingOrder": order}]})
             items.append({"template": "templates/food/" + (FRUIT[k][3] or k.lower() + ".json"), "name": key, "id": key,
                           "active": False, "transform": {"position": [x, y, 0]},
-                          "components": [{"type": "ObjectGroupItem", "group": {"ref": "group"}}]})
+                          "components": [{"type": "ObjectGroupItem", "group": {"ref": "group"}}, {"type": "MixerItem"}]})
             vis.append({"ref": key + "Visual"})
             objs.append({"ref": key})
     w = {"fruit_crate": 1.6, "banana_box": 1.1}[label]
@@ -419,7 +418,7 @@ def main():
     fruit_sprites()
     for name, (spr, _col, crumbs, file) in FRUIT.items():
         if file:
-            header = "// A %s: fruit to eat, or to drop into the café's mixer. Written by tools/make_cafe.py.\n" % name.lower()
+            header = "// A %s: fruit to eat. Written by tools/make_cafe.py.\n" % name.lower()
             write(os.path.join(ROOT, "templates", "food", file), header + json.dumps(fruit_template(name, spr, crumbs), indent=1) + "\n")
     mixer_sprites()
     mixer_glass_sprites()

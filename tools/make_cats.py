@@ -27,7 +27,7 @@ from make_characters import OUTLINE, PX, ROOT, STROKE, eyes, part, sprite, svg, 
 CATS = {
     "RestaurantCat": dict(fur="#F4A259", dark="#C8702A", belly="#FFF1DC", stripes=True,
                           hat="chef", outfit="apron", outfitColor="#FFFFFF", trim="#E63946"),
-    "CafeCat": dict(fur="#D9B38C", dark="#9C6B43", belly="#FFF6E8", stripes=False, states=["Eat", "Wave"], eats=True,
+    "CafeCat": dict(fur="#D9B38C", dark="#9C6B43", belly="#FFF6E8", stripes=False, states=["Eat", "Wave"],
                     hat="cap", hatColor="#FFFFFF", outfit="apron", outfitColor="#52B788", trim="#FF6F91"),
     "FashionCat": dict(fur="#F2F2F7", dark="#B9B4D6", belly="#FFFFFF", stripes=False, lashes=True,
                        hat="bow", hatColor="#FF5FA2", outfit="scarf", outfitColor="#FF5FA2", trim="#FFD166",
@@ -48,9 +48,6 @@ ORDER = dict(Tail=-2, Leg=0, Feet=1, Body=3, Tummy=4, Outfit=5, Arm=7, Hand=8, E
 # How long a cat's eyes stay open and closed between blinks, in seconds (drawn at random each time).
 BLINK_OPEN, BLINK_CLOSED = [2.0, 5.0], [0.12, 0.22]
 SORTING = dict(layer="Background", order=50)
-# The café cat eats what it is fed: now and then it waves at the guests, and it eats only while it
-# rests in Idle.
-CAFE_WAVE_WAIT = [6.0, 12.0]
 
 
 def head_svg(c):
@@ -279,7 +276,7 @@ def template(name, c):
     states = [{"name": s, "clip": "cats/" + s} for s in STATES]
     # A cat's own work clips play once and go back to the idle.
     states += [{"name": s, "clip": "cats/" + s, "next": "Idle", "nextFade": 0.1} for s in c.get("states", [])]
-    out = {
+    return {
         "name": name,
         "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]},
                        {"type": "Blink", "eyeLid": {"ref": "eyeLids"}, "openTimeRange": BLINK_OPEN,
@@ -291,34 +288,6 @@ def template(name, c):
                              "sortingLayerName": SORTING["layer"], "sortingOrder": SORTING["order"] - 1}]},
         ],
     }
-    if c.get("eats"):
-        eater(out, bodyY + shoulderY + headY)
-    return out
-
-
-def eater(cat, chinY):
-    """Food dropped on the cat's head or body is eaten: the touch area with the food target, the
-    mouth with its crumbs, the yum, and the little waves between meals."""
-    mouthY = round(chinY + HEAD[1] * 0.3, 3)
-    cat["components"] += [
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [0.9, 1.25], "offset": [0, round(chinY + 0.1, 3)]},
-        {"type": "FoodDropTarget"},
-        {"type": "AnimationAutoQueue", "id": "autoQueue", "delay": 4.0,
-         "animations": [{"name": "Wave", "waitRange": CAFE_WAVE_WAIT}]},
-        {"type": "CafeCat", "autoQueue": {"ref": "autoQueue"}, "eatSource": {"ref": "mouth"},
-         "eatParticles": {"ref": "eatParticles"}, "eatPitchRange": [0.95, 1.1], "yumAudio": {"ref": "yum"},
-         "yumPitchRange": [0.9, 1.05]},
-    ]
-    cat["children"] += [
-        {"name": "Mouth", "id": "mouth", "transform": {"position": [0, mouthY, 0]}},
-        {"name": "EatCrumbs", "transform": {"position": [0, mouthY, -0.1]},
-         "components": [{"type": "ParticleSystem", "id": "eatParticles",
-                         "main": {"duration": 0.5, "loop": False, "playOnEnable": False, "startLifetime": [0.35, 0.6],
-                                  "startSpeed": [0.8, 1.6], "startSize": [0.06, 0.1], "gravityModifier": 1},
-                         "emission": {"rateOverTime": 0}, "shape": {"type": "Circle", "radius": 0.06},
-                         "renderer": {"sortingLayer": "Props", "orderInLayer": 60}}]},
-        {"name": "Yum", "components": [{"type": "AudioSource", "id": "yum", "clip": "FoodYum"}]},
-    ]
 
 
 # ---- Clips ---------------------------------------------------------------------------------------
