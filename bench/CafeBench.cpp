@@ -56,6 +56,7 @@ void BM_MixerRunFrame(benchmark::State& state) {
         for (int i = 0; i < kPieces; ++i) {
             SceneObject& fruit = Content::InstantiateTemplate(world, std::string("templates/food/") + kFruit[i % 4] + ".json",
                                                               &cafe.transform());
+            fruit.AddComponent<Zelvo::Game::MixerItem>();  // as the café's crates mark their fruit
             fruit.transform().setPosition(mixer.transform().position() + Vec3(0, 1.9f, 0));
             // Let go over the jug's opening, it falls into the mixer's trigger and becomes a piece.
             for (int f = 0; f < 20; ++f) world.Step(kFrame);
