@@ -36,7 +36,9 @@ CATS = {
                            hat="visor", hatColor="#3A86FF", outfit="vest", outfitColor="#E63946", trim="#FFD166",
                            states=["Blip", "Type"]),
     "StudioCat": dict(fur="#4A4E69", dark="#2B2D42", belly="#D6D9F0", stripes=False,
-                      hat="headphones", hatColor="#F72585", outfit="tee", outfitColor="#4CC9F0", trim="#FFD60A"),
+                      hat="headphones", hatColor="#F72585", outfit="tee", outfitColor="#4CC9F0", trim="#FFD60A",
+                      states=["React_1", "React_2", "React_3"], dances=["Dance_1", "Dance_2", "Dance_3", "Dance_4"],
+                      ends={"Default": "DanceEnd"}),
 }
 
 # Sizes in world units.
@@ -276,6 +278,9 @@ def template(name, c):
     states = [{"name": s, "clip": "cats/" + s} for s in STATES]
     # A cat's own work clips play once and go back to the idle.
     states += [{"name": s, "clip": "cats/" + s, "next": "Idle", "nextFade": 0.1} for s in c.get("states", [])]
+    # A dancing cat's dances loop; where a dance is stopped ("Default") it ends the dance and rests.
+    states += [{"name": s, "clip": "cats/" + s} for s in c.get("dances", [])]
+    states += [{"name": s, "clip": "cats/" + clip, "next": "Idle", "nextFade": 0.15} for s, clip in c.get("ends", {}).items()]
     return {
         "name": name,
         "components": [{"type": "Animator", "layers": [{"name": "Base", "default": "Idle", "states": states}]},
@@ -294,7 +299,7 @@ def template(name, c):
 
 P = {"root": "Root", "body": "Root/Body", "head": "Root/Body/Shoulders/Head", "tail": "Root/Tail",
      "armL": "Root/Body/Shoulders/ArmLeft", "armR": "Root/Body/Shoulders/ArmRight",
-     "ears": "Root/Body/Shoulders/Head/Ears"}
+     "ears": "Root/Body/Shoulders/Head/Ears", "legL": "Root/LegLeft", "legR": "Root/LegRight"}
 # Every clip keys these channels (the animator keeps whatever a clip leaves): (key, property, rest).
 CHANNELS = [("root", "position", [0, 0]), ("body", "scale", [1, 1]), ("body", "rotation", 0),
             ("head", "rotation", 0), ("tail", "rotation", 0), ("armL", "rotation", 0), ("armR", "rotation", 0),
@@ -302,9 +307,9 @@ CHANNELS = [("root", "position", [0, 0]), ("body", "scale", [1, 1]), ("body", "r
 STATES = ["Idle"]  # every cat's; a cat's own work clips are named in CATS (states)
 
 
-def clip(name, length, loop, tracks):
+def clip(name, length, loop, tracks, channels=None):
     out = []
-    for key, prop, rest in CHANNELS:
+    for key, prop, rest in channels or CHANNELS:
         keys = tracks.get((key, prop), [(0, rest)])
         rnd = lambda v: [round(x, 4) for x in v] if isinstance(v, list) else (v if isinstance(v, bool) else round(v, 3))
         track = {"path": P[key], "property": prop, "keys": [{"time": round(t, 4), "value": rnd(v)} for t, v in keys]}
@@ -388,6 +393,69 @@ def fashion_clips():
     })
 
 
+# The studio cat's clips also move its legs; they key them all, and so does the end of a dance.
+STUDIO_CHANNELS = CHANNELS + [("legL", "rotation", 0), ("legR", "rotation", 0)]
+
+
+def studio_clips():
+    """The studio cat's dances (every one a whole number of beats at the theme's 120 beats a minute,
+    so it keeps time with the music at any speed), the end of a dance and its three reactions."""
+    B = 0.5  # one beat
+    bounce = lambda n, h: [(i * B / 2, [0, h if i % 2 else 0]) for i in range(2 * n + 1)]
+    sc = lambda ks: [(t, [1 + (y - 1) * -0.5, y]) for t, y in ks]
+    dance = lambda name, beats, tracks: clip(name, beats * B, True, tracks, STUDIO_CHANNELS)
+    # Dance_1: the bounce: up on every off-beat, paws up and down, the tail wagging.
+    dance("Dance_1", 2, {("root", "position"): bounce(2, 0.1),
+                         ("armL", "rotation"): [(0, -150), (B, -120), (2 * B, -150)],
+                         ("armR", "rotation"): [(0, 150), (B, 120), (2 * B, 150)],
+                         ("tail", "rotation"): wave(2 * B, 18), ("head", "rotation"): wave(2 * B, 6)})
+    # Dance_2: the sway: hips and body rock from side to side, the head nodding on the beat.
+    dance("Dance_2", 4, {("body", "rotation"): wave(4 * B, 10), ("head", "rotation"): wave(B, 6, n=4) +
+                         [(B + t, v) for t, v in wave(B, 6)[1:]] + [(2 * B + t, v) for t, v in wave(B, 6)[1:]] +
+                         [(3 * B + t, v) for t, v in wave(B, 6)[1:]],
+                         ("armL", "rotation"): wave(4 * B, 40, -70), ("armR", "rotation"): wave(4 * B, 40, 70),
+                         ("legL", "rotation"): wave(4 * B, 10), ("legR", "rotation"): wave(4 * B, 10),
+                         ("tail", "rotation"): wave(4 * B, 20)})
+    # Dance_3: the point: one paw points up to the sky, then the other, with a little hop each.
+    dance("Dance_3", 4, {("armL", "rotation"): [(0, -170), (B, -170), (2 * B, -20), (4 * B, -170)],
+                         ("armR", "rotation"): [(0, 20), (2 * B, 20), (3 * B, 170), (4 * B, 20)],
+                         ("root", "position"): bounce(4, 0.06), ("body", "rotation"): [(0, -6), (2 * B, 6), (4 * B, -6)],
+                         ("head", "rotation"): [(0, -8), (2 * B, 8), (4 * B, -8)],
+                         ("ears", "scale"): sc([(0, 1), (B / 2, 0.9), (B, 1), (3 * B / 2, 0.9), (2 * B, 1),
+                                               (5 * B / 2, 0.9), (3 * B, 1), (7 * B / 2, 0.9), (4 * B, 1)])})
+    # Dance_4: the step: a leg kicks out on each beat, the body squashes as it lands.
+    dance("Dance_4", 2, {("legL", "rotation"): [(0, 0), (B / 2, -35), (B, 0), (2 * B, 0)],
+                         ("legR", "rotation"): [(0, 0), (B, 0), (3 * B / 2, 35), (2 * B, 0)],
+                         ("body", "scale"): sc([(0, 0.94), (B / 4, 1.02), (B, 0.94), (5 * B / 4, 1.02), (2 * B, 0.94)]),
+                         ("armL", "rotation"): [(0, -40), (B, -100), (2 * B, -40)],
+                         ("armR", "rotation"): [(0, 100), (B, 40), (2 * B, 100)],
+                         ("tail", "rotation"): wave(2 * B, -15)})
+    # The end of a dance: straight back to the rest pose and a little bow.
+    clip("DanceEnd", 0.7, False, {("body", "rotation"): [(0, 0), (0.25, 12), (0.5, 12), (0.7, 0)],
+                                  ("head", "rotation"): [(0, 0), (0.25, 10), (0.5, 10), (0.7, 0)],
+                                  ("armR", "rotation"): [(0, 0), (0.25, 60), (0.5, 60), (0.7, 0)]}, STUDIO_CHANNELS)
+    # React_1: a happy jump with both paws thrown up.
+    clip("React_1", 0.9, False, {("root", "position"): [(0, [0, 0]), (0.12, [0, -0.04]), (0.3, [0, 0.3]), (0.5, [0, 0]),
+                                                        (0.56, [0, -0.03]), (0.65, [0, 0]), (0.9, [0, 0])],
+                                 ("armL", "rotation"): [(0, 0), (0.3, -165), (0.65, -165), (0.9, 0)],
+                                 ("armR", "rotation"): [(0, 0), (0.3, 165), (0.65, 165), (0.9, 0)],
+                                 ("legL", "rotation"): [(0, 0), (0.3, -20), (0.5, 0)], ("legR", "rotation"): [(0, 0), (0.3, 20), (0.5, 0)],
+                                 ("ears", "scale"): [(0, [1, 1]), (0.3, [1.05, 1.15]), (0.6, [1, 1])]}, STUDIO_CHANNELS)
+    # React_2: scratches a record in the air with one paw, then a "ta-da" with both.
+    clip("React_2", 1.2, False, {("armR", "rotation"): [(0, 0), (0.1, 70), (0.2, 40), (0.3, 70), (0.4, 40), (0.6, 120),
+                                                        (1.0, 120), (1.2, 0)],
+                                 ("armL", "rotation"): [(0, 0), (0.5, 0), (0.6, -120), (1.0, -120), (1.2, 0)],
+                                 ("head", "rotation"): [(0, 0), (0.1, -8), (0.2, -4), (0.3, -8), (0.4, -4), (0.6, 0), (1.2, 0)],
+                                 ("body", "scale"): [(0, [1, 1]), (0.6, [1, 1]), (0.7, [0.97, 1.05]), (1.0, [1, 1])]},
+         STUDIO_CHANNELS)
+    # React_3: a slow, pleased wiggle, the tail swishing.
+    clip("React_3", 1.2, False, {("body", "rotation"): [(0, 0), (0.3, 8), (0.6, -8), (0.9, 8), (1.2, 0)],
+                                 ("head", "rotation"): [(0, 0), (0.3, -10), (0.6, 10), (0.9, -10), (1.2, 0)],
+                                 ("tail", "rotation"): [(0, 0), (0.3, 30), (0.6, -20), (0.9, 30), (1.2, 0)],
+                                 ("ears", "scale"): [(0, [1, 1]), (0.3, [1.04, 0.9]), (0.45, [1, 1]), (0.9, [1.04, 0.9]),
+                                                     (1.05, [1, 1]), (1.2, [1, 1])]}, STUDIO_CHANNELS)
+
+
 def main():
     for name, c in CATS.items():
         head = head_svg(c)
@@ -414,6 +482,7 @@ def main():
     fashion_clips()
     cook_art()
     cook_clips()
+    studio_clips()
 
 
 # ---- The restaurant's cook -----------------------------------------------------------------------

@@ -350,6 +350,13 @@ def hold_groups():
     return groups
 
 
+def dance_order(name):
+    """The eight dances in turn, from the character's own first dance, so that a party does not
+    start with everyone doing the same thing."""
+    first = {"Bird1": 0, "Bird2": 2, "Bird3": 4, "Wolf": 6, "Pig": 1}.get(name, 0)
+    return ["Dance_%d" % (1 + (first + i) % 8) for i in range(8)]
+
+
 def template(name, c):
     leg, (bw, bh), (hw, hh), arm = c["leg"], c["body"], c["head"], c["arm"]
     L = lambda p: "%s_%s_Default" % (name, p)
@@ -432,6 +439,8 @@ def template(name, c):
             {"type": "SpriteSwitcher2", "id": "switcher", "groupsArray": hold_groups(),
              "ignoreForDefault": [{"ref": "slot" + obj} for _, obj, _ in SLOTS] + [{"ref": "eyeLids"}]},
             {"type": "Blink", "eyeLid": {"ref": "eyeLids"}, "openTimeRange": BLINK_OPEN, "closedTimeRange": BLINK_CLOSED},
+            # Dancing (the studio's party): the eight dances, each character starting at its own.
+            {"type": "DanceController", "animations": dance_order(name)},
             # The mouth target: food dropped touching the mouth collider is eaten.
             {"type": "FoodDropTarget"},
             {"type": "ItemHoldableDropTarget", "spriteSwitcher2": {"ref": "switcher"}, "animator": {"ref": "animator"},
@@ -586,29 +595,37 @@ def clips():
     clip("JumpFall", 0.5, True, {("armL", "rotation"): wave(0.5, 20, -130), ("armR", "rotation"): wave(0.5, -20, 130),
                                  ("legL", "rotation"): [(0, -15)], ("legR", "rotation"): [(0, 15)]})
     clip("JumpLand", 0.35, False, {("root", "scale"): sc([(0, 1), (0.08, 0.75), (0.22, 1.06), (0.35, 1)])})
-    # Eight dances, each with a different move.
-    clip("Dance_1", 0.8, True, {("root", "position"): pos([(0, 0), (0.2, 0.12), (0.4, 0), (0.6, 0.12), (0.8, 0)]),
-                                ("armL", "rotation"): [(0, -150), (0.4, -120), (0.8, -150)],
-                                ("armR", "rotation"): [(0, 150), (0.4, 120), (0.8, 150)]})
-    clip("Dance_2", 1.0, True, {("body", "rotation"): wave(1.0, 12), ("head", "rotation"): wave(1.0, -10),
-                                ("armL", "rotation"): wave(1.0, 30, -60), ("armR", "rotation"): wave(1.0, 30, 60)})
-    clip("Dance_3", 1.0, True, {("root", "rotation"): wave(1.0, 10), ("legL", "rotation"): wave(1.0, 20),
-                                ("legR", "rotation"): wave(1.0, 20), ("armL", "rotation"): [(0, -90)], ("armR", "rotation"): [(0, 90)]})
-    clip("Dance_4", 0.6, True, {("root", "scale"): sc([(0, 1), (0.15, 0.85), (0.3, 1), (0.45, 0.85), (0.6, 1)]),
-                                ("armL", "rotation"): [(0, -20), (0.15, -170), (0.3, -20), (0.45, -170), (0.6, -20)],
-                                ("armR", "rotation"): [(0, 20), (0.15, 170), (0.3, 20), (0.45, 170), (0.6, 20)]})
-    clip("Dance_5", 1.6, True, {("root", "rotation"): [(0, 0), (0.8, 180), (1.6, 360)],
-                                ("armL", "rotation"): [(0, -90)], ("armR", "rotation"): [(0, 90)]})
-    clip("Dance_6", 0.8, True, {("armL", "rotation"): [(0, -160), (0.2, -30), (0.4, -160), (0.6, -30), (0.8, -160)],
-                                ("armR", "rotation"): [(0, 30), (0.2, 160), (0.4, 30), (0.6, 160), (0.8, 30)],
-                                ("head", "rotation"): wave(0.8, 10)})
-    clip("Dance_7", 1.2, True, {("root", "position"): pos([(0, 0), (0.3, 0.2), (0.6, 0), (1.2, 0)]),
-                                ("root", "rotation"): [(0, 0), (0.3, -15), (0.6, 0), (0.9, 15), (1.2, 0)],
-                                ("legL", "rotation"): [(0, 0), (0.3, -30), (0.6, 0)], ("legR", "rotation"): [(0, 0), (0.3, 30), (0.6, 0)],
-                                ("armL", "rotation"): [(0, -45)], ("armR", "rotation"): [(0, 45)]})
-    clip("Dance_8", 1.0, True, {("hip", "rotation"): wave(1.0, 15), ("body", "rotation"): wave(1.0, -8),
-                                ("armL", "rotation"): wave(1.0, 20, -120, phase=1.57), ("armR", "rotation"): wave(1.0, 20, 120, phase=1.57),
-                                ("head", "scale"): sc([(0, 1), (0.5, 1.05), (1, 1)])})
+    # Eight dances, each with a different move, every one a whole number of beats of the studio's
+    # theme (120 beats a minute), so that a dancer keeps time with the music at any speed.
+    B = 0.5
+    clip("Dance_1", 2 * B, True, {("root", "position"): pos([(0, 0), (B / 2, 0.12), (B, 0), (3 * B / 2, 0.12), (2 * B, 0)]),
+                                  ("armL", "rotation"): [(0, -150), (B, -120), (2 * B, -150)],
+                                  ("armR", "rotation"): [(0, 150), (B, 120), (2 * B, 150)]})
+    clip("Dance_2", 2 * B, True, {("body", "rotation"): wave(2 * B, 12), ("head", "rotation"): wave(2 * B, -10),
+                                  ("armL", "rotation"): wave(2 * B, 30, -60), ("armR", "rotation"): wave(2 * B, 30, 60)})
+    clip("Dance_3", 2 * B, True, {("root", "rotation"): wave(2 * B, 10), ("legL", "rotation"): wave(2 * B, 20),
+                                  ("legR", "rotation"): wave(2 * B, 20), ("armL", "rotation"): [(0, -90)], ("armR", "rotation"): [(0, 90)]})
+    clip("Dance_4", 2 * B, True, {("root", "scale"): sc([(0, 1), (B / 2, 0.85), (B, 1), (3 * B / 2, 0.85), (2 * B, 1)]),
+                                  ("armL", "rotation"): [(0, -20), (B / 2, -170), (B, -20), (3 * B / 2, -170), (2 * B, -20)],
+                                  ("armR", "rotation"): [(0, 20), (B / 2, 170), (B, 20), (3 * B / 2, 170), (2 * B, 20)]})
+    # The twist: hips one way, shoulders the other, knees in and out.
+    clip("Dance_5", 2 * B, True, {("hip", "rotation"): wave(B, 14) + [(B + t, v) for t, v in wave(B, 14)[1:]],
+                                  ("body", "rotation"): wave(B, -9) + [(B + t, v) for t, v in wave(B, -9)[1:]],
+                                  ("legL", "rotation"): wave(B, 14) + [(B + t, v) for t, v in wave(B, 14)[1:]],
+                                  ("legR", "rotation"): wave(B, 14) + [(B + t, v) for t, v in wave(B, 14)[1:]],
+                                  ("armL", "rotation"): wave(2 * B, 25, -75), ("armR", "rotation"): wave(2 * B, 25, 75),
+                                  ("root", "position"): pos([(0, 0), (B / 2, -0.04), (B, 0), (3 * B / 2, -0.04), (2 * B, 0)])})
+    clip("Dance_6", 2 * B, True, {("armL", "rotation"): [(0, -160), (B / 2, -30), (B, -160), (3 * B / 2, -30), (2 * B, -160)],
+                                  ("armR", "rotation"): [(0, 30), (B / 2, 160), (B, 30), (3 * B / 2, 160), (2 * B, 30)],
+                                  ("head", "rotation"): wave(2 * B, 10)})
+    clip("Dance_7", 4 * B, True, {("root", "position"): pos([(0, 0), (B / 2, 0.2), (B, 0), (4 * B, 0)]),
+                                  ("root", "rotation"): [(0, 0), (B / 2, -15), (B, 0), (2 * B, 0), (5 * B / 2, 15), (3 * B, 0), (4 * B, 0)],
+                                  ("legL", "rotation"): [(0, 0), (B / 2, -30), (B, 0)], ("legR", "rotation"): [(0, 0), (B / 2, 30), (B, 0)],
+                                  ("armL", "rotation"): [(0, -45), (2 * B, -140), (3 * B, -45), (4 * B, -45)],
+                                  ("armR", "rotation"): [(0, 45), (B, 140), (2 * B, 45), (4 * B, 45)]})
+    clip("Dance_8", 2 * B, True, {("hip", "rotation"): wave(2 * B, 15), ("body", "rotation"): wave(2 * B, -8),
+                                  ("armL", "rotation"): wave(2 * B, 20, -120, phase=1.57), ("armR", "rotation"): wave(2 * B, 20, 120, phase=1.57),
+                                  ("head", "scale"): sc([(0, 1), (B, 1.05), (2 * B, 1)])})
     # The arms layer's holding poses, blended by which hands hold something.
     arms_clip("HoldLeft", [("armL", HOLD_ANGLE)])
     arms_clip("HoldRight", [("armR", -HOLD_ANGLE)])
