@@ -136,6 +136,13 @@ TEST_F(Party, ThreeDanceTheFourthJoinsAndOneCarriedOutStops) {
     EXPECT_EQ(StateOf(Cat()).rfind("Dance_", 0), 0u) << StateOf(Cat());
     for (const char* name : {"Bird1", "Bird2", "Bird3"}) EXPECT_TRUE(Dancing(Named(name))) << name;
 
+    // A dancer lifted and put down again dances on, its next dance.
+    Character& bird1 = Named("Bird1");
+    const int dance = bird1.GetComponent<DanceController>()->animationIndex;
+    CarryCharacter(bird1, bird1.GetCenter() + Vec3(0.5f, 0.6f, 0), 15);
+    ASSERT_TRUE(StepUntil([&] { return bird1.isGrounded() && Dancing(bird1); }, 3.0f));
+    EXPECT_EQ(bird1.GetComponent<DanceController>()->animationIndex, dance + 1);
+
     // Faster, then the wolf comes in.
     hands.Carry(Knob(), Knob() + Vec3(2.0f, 0, 0), 10);
     const float speed = Disco().currentPlaybackSpeed;

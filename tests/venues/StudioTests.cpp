@@ -202,7 +202,7 @@ TEST_F(Studio, DancersComeAndGoWithTheDoorwayAndLeavingStopsTheParty) {
 
     // Landed: the animator went on to its default state; the party picks the dancer up again.
     Bird(2).animator->Play("Default");
-    w.Step();
+    w.Step(2);
     EXPECT_TRUE(Dancing(Bird(2)));
     EXPECT_FLOAT_EQ(Bird(2).animator->speed, 1.25f);
 

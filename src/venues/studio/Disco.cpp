@@ -170,16 +170,26 @@ void DiscoControl::OnSpeedChange(float value) {
     UpdateAnimationPlayback(currentPlaybackSpeed);
 }
 
-// After the frame's updates, so that a dancer let go this frame has landed in its default look and
-// a tapped dancer has moved on to its next dance before the party picks the rest up again.
+// A dancer that rests in its default look (put down, landed) dances again. It is picked up when it
+// is seen resting a second frame running: a dancer that was let go moves on to its next dance by
+// itself in the frame after it lands (its dance controller waits for that), and the party keeps
+// that dance instead of replaying the old one.
 void DiscoControl::AfterUpdate() {
-    if (!isPlaying()) return;
+    if (!isPlaying()) {
+        resting_.clear();
+        return;
+    }
     std::erase_if(dancers, [](const Handle<Character>& h) { return !h; });
+    std::vector<Handle<Character>> restingNow;
     const auto now = dancers;
     for (const Handle<Character>& h : now) {
         Character* c = h.Get();
-        if (c && InStudio(*c) && c->IsAnimationPlaying(ECharacterAnimation::Default, 0, true)) UpdateCharacter(*c, true);
+        if (!c || !InStudio(*c) || !c->IsAnimationPlaying(ECharacterAnimation::Default, 0, true)) continue;
+        const bool seen = std::any_of(resting_.begin(), resting_.end(), [c](const Handle<Character>& r) { return r.Get() == c; });
+        if (seen) UpdateCharacter(*c, true);
+        else restingNow.push_back(h);
     }
+    resting_ = std::move(restingNow);
 }
 
 void DiscoControl::OnCharacterMoved(Character& character, bool added) {

@@ -97,6 +97,8 @@ public:
 
 private:
     bool InStudio(const Character& character) const;
+
+    std::vector<Platform::Handle<Character>> resting_;  // dancers seen in their default look last frame
 };
 
 // The studio cat's answers to a tap: while it rests in "Idle", a tap plays the next of its three
