@@ -365,13 +365,13 @@ def tile_ball():
         {"type": "DiscoBall", "parent": {"ref": "tiles"}, "imageTemplate": {"ref": "tile"}, "starTemplate": {"ref": "star"},
          "colorQueue": {"data": TILE_COLORS}, "itemSize": 0.2, "numRows": 6, "numColumns": 6,
          # Tiles drift to the left and wrap at the ball's left edge (see the behaviour's notes).
-         "moveSpeed": -0.32, "endWidth": -TILE_R, "curve": {"keys": curve}, "endDistortion": [0.35, 0.5, 1],
-         "endScale": 0.55, "heightOffset": 0.1, "rotate": True}], [
+         "moveSpeed": -0.32, "endWidth": -TILE_R, "curve": {"keys": curve}, "endDistortion": [0.25, 0.45, 1],
+         "endScale": 0.45, "heightOffset": 0.12, "rotate": True}], [
         obj("Back", (0, 0, 0.01), [renderer("tile_back", 5)]),
         obj("Mask", components=[{"type": "SpriteMask", "sprite": CAT + "/tile_mask"}]),
         obj("Tiles", id="tiles"),
         obj("TileTemplate", components=[renderer("tile", 6, id="tile", maskInteraction="VisibleInsideMask")], active=False),
-        obj("StarTemplate", components=[renderer("sparkle", 7, id="star"), {"type": "DiscoStar"}], active=False),
+        obj("StarTemplate", components=[renderer("sparkle", 7, id="star"), {"type": "DiscoStar", "endScale": 1.5}], active=False),
         obj("Rim", (0, 0, -0.01), [renderer("tile_rim", 8)]),
     ])
 
