@@ -33,7 +33,7 @@ using Zelvo::Testing::TestWorld;
 
 namespace {
 
-const std::string kFront = "Street/Backdrop/Fronts/StudioFront";
+const std::string kFront = "Street/Home/Fronts/StudioFront";
 
 struct Party : ::testing::Test {
     TestWorld w;
