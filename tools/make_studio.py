@@ -306,7 +306,7 @@ def deck():
             # The switch finds the studio's exit doorway and the dancing cat in its place.
             {"type": "DiscoControl", "id": "disco", "ball": {"ref": "ball"}, "speakers": {"ref": "speakers"},
              "playbackRange": [0.6, 1.4], "pitchRange": [0.6, 1.4], "audioTheme": {"ref": "theme"}},
-            {"type": "AudioSource", "id": "theme", "clip": "StudioTheme", "loop": True, "volume": 0.8},
+            {"type": "AudioSource", "id": "theme", "clip": "MusicStudio", "loop": True, "volume": 0.8},
             renderer("button", 6)], [
             obj("Lit", (0, 0, -0.01), [renderer("button_lit", 7)], active=False)], id="switch"),
         obj("Lamps", children=lamps, active=False),

@@ -132,7 +132,7 @@ TEST_F(Party, ThreeDanceTheFourthJoinsAndOneCarriedOutStops) {
         largest = std::max(largest, woofer.localScale().x);
     }
     EXPECT_GT(largest - smallest, 0.1f) << "the speakers pump";
-    EXPECT_TRUE(Playing("StudioTheme") || (Theme().isPlaying() && Theme().clip()->name() == "StudioTheme"));
+    EXPECT_TRUE(Playing("MusicStudio") || (Theme().isPlaying() && Theme().clip()->name() == "MusicStudio"));
     EXPECT_EQ(StateOf(Cat()).rfind("Dance_", 0), 0u) << StateOf(Cat());
     for (const char* name : {"Bird1", "Bird2", "Bird3"}) EXPECT_TRUE(Dancing(Named(name))) << name;
 
@@ -229,7 +229,7 @@ TEST_F(Party, LeavingStopsThePartyBeforeTheViewSwitchesAndNothingPlaysOnTheStree
     for (Scene* scene : w.world.Scenes())
         for (SceneObject* root : scene->GetRootObjects())
             for (AudioSource* s : root->GetComponentsInChildren<AudioSource>(true))
-                if (s->isPlaying() && s->clip()) EXPECT_NE(s->clip()->name(), "StudioTheme") << s->sceneObject().Path();
+                if (s->isPlaying() && s->clip()) EXPECT_NE(s->clip()->name(), "MusicStudio") << s->sceneObject().Path();
     for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"}) {
         EXPECT_FALSE(Dancing(Named(name))) << name;
         EXPECT_FLOAT_EQ(Named(name).animator->speed, 1.0f) << name;

@@ -86,7 +86,7 @@ const char* kStudio = R"({"objects": [
      "components": [{"type": "CircleCollider2D", "isTrigger": true, "radius": 0.4},
        {"type": "DiscoControl", "ball": {"ref": "ball"}, "speakers": {"ref": "speakers"}, "audioTheme": {"ref": "theme"},
         "playbackRange": [1, 2], "pitchRange": [1, 2]},
-       {"type": "AudioSource", "id": "theme", "clip": "StudioTheme", "loop": true}]}]}
+       {"type": "AudioSource", "id": "theme", "clip": "MusicStudio", "loop": true}]}]}
 ]})";
 
 struct Studio : ::testing::Test {

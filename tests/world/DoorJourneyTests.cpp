@@ -183,7 +183,8 @@ TEST(StreetDoorScripts, TheScreenshotScriptsTouchTheirWayIntoEachVenue) {
         EXPECT_TRUE(t.StepUntil([&] { return t.Inside(v); }, 4.0f));
         t.w.Step(10);
         t.hands.Tap(t.InTheExitArea(v));
-        EXPECT_TRUE(t.OnTheStreet());
+        // A venue may hold the way out for a moment to wind down (the studio stops its party).
+        EXPECT_TRUE(t.StepUntil([&] { return t.OnTheStreet(); }, 0.5f));
         EXPECT_FALSE(t.StreetDoor(v).IsDoorOpen());
         for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"})
             EXPECT_EQ(DoorTest::ContainerPlace(t.Named(name)), "Street/Home") << "nobody was taken along";
