@@ -229,7 +229,9 @@ TEST_F(Party, LeavingStopsThePartyBeforeTheViewSwitchesAndNothingPlaysOnTheStree
     for (Scene* scene : w.world.Scenes())
         for (SceneObject* root : scene->GetRootObjects())
             for (AudioSource* s : root->GetComponentsInChildren<AudioSource>(true))
-                if (s->isPlaying() && s->clip()) EXPECT_NE(s->clip()->name(), "MusicStudio") << s->sceneObject().Path();
+                if (s->isPlaying() && s->clip()) {
+                    EXPECT_NE(s->clip()->name(), "MusicStudio") << s->sceneObject().Path();
+                }
     for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"}) {
         EXPECT_FALSE(Dancing(Named(name))) << name;
         EXPECT_FLOAT_EQ(Named(name).animator->speed, 1.0f) << name;

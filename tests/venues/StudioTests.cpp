@@ -371,7 +371,9 @@ TEST(TileBall, TilesWrapFromTheLeftEdgeToTheRightKeepingTheGridAndSparkleInTheBa
     }
     EXPECT_GE(sparkles, 6) << "tiles of the middle rows pass the band over and over";
     for (const auto& t : ball.items())
-        if (sparkled.count(t.star.Get())) EXPECT_LE(std::abs(t.startY), 0.5f * 0.8f + 0.11f) << "middle rows only";
+        if (sparkled.count(t.star.Get())) {
+            EXPECT_LE(std::abs(t.startY), 0.5f * 0.8f + 0.11f) << "middle rows only";
+        }
     EXPECT_TRUE(starShrankAway);
 
     // Towards the rim tiles are higher and smaller than in the middle.
