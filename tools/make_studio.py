@@ -371,7 +371,7 @@ def tile_ball():
         obj("Mask", components=[{"type": "SpriteMask", "sprite": CAT + "/tile_mask"}]),
         obj("Tiles", id="tiles"),
         obj("TileTemplate", components=[renderer("tile", 6, id="tile", maskInteraction="VisibleInsideMask")], active=False),
-        obj("StarTemplate", components=[renderer("sparkle", 7, id="star"), {"type": "DiscoStar", "endScale": 1.5}], active=False),
+        obj("StarTemplate", components=[renderer("sparkle", 7, id="star"), {"type": "DiscoStar"}], active=False),
         obj("Rim", (0, 0, -0.01), [renderer("tile_rim", 8)]),
     ])
 

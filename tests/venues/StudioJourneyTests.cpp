@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "characters/CharacterManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Content.h"
+#include "platform/input/TouchScript.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "venues/studio/Disco.h"
+#include "world/DoorConnections.h"
 #include "world/Doorway.h"
 
 using namespace Zelvo::Platform;
@@ -27,13 +30,16 @@ using Zelvo::Game::DanceController;
 using Zelvo::Game::DanceControllerLite;
 using Zelvo::Game::DiscoBall3D;
 using Zelvo::Game::DiscoControl;
+using Zelvo::Game::DoorConnections;
 using Zelvo::Game::Doorway;
+using Zelvo::Game::EDoor;
 using Zelvo::Game::ECharacterAnimation;
 using Zelvo::Testing::TestWorld;
 
 namespace {
 
-const std::string kFront = "Street/Home/Fronts/StudioFront";
+const std::filesystem::path kEnterStudio =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "world" / "scripts" / "enter_studio.json";
 
 struct Party : ::testing::Test {
     TestWorld w;
@@ -64,19 +70,21 @@ struct Party : ::testing::Test {
         const Vec3 head(c.GetCenter().x, c.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
         hands.Carry(head, to + (head - c.GetCenter()), frames);
     }
-    // Walks each character into the studio through its street door, going back out to the street
-    // between them (a touch on the way out) with nobody taken along.
+    Doorway& StreetDoor() { return *w.Get<DoorConnections>("Systems").GetDoorway(EDoor::Studio, true); }
+    Vec3 InTheDoor() { return StreetDoor().sceneObject().transform().Find("DoorClosed")->position() + Vec3(0, 0.8f, 0); }
+    // Brings the characters into the studio: the first is carried along the street into the
+    // studio's door (the view follows it) and walks in; the others walk in after it, moved by the
+    // doorway as a walk-in ends.
     void WalkIn(const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
-            SCOPED_TRACE(name);
-            if (!OnTheStreet()) {
-                hands.Tap(ExitArea());
-                ASSERT_TRUE(StepUntil([&] { return OnTheStreet(); }, 2.0f));
-                w.Step(10);
-            }
-            const Vec3 door = w.Object(kFront + "/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
-            CarryCharacter(Named(name), door);
-            ASSERT_TRUE(StepUntil([&] { return Inside(); }, 4.0f)) << "walked in";
+        Character& first = Named(names.front());
+        const Vec3 head(first.GetCenter().x, first.GetCollider()->bounds().Max().y - 0.15f, 0.0f);
+        const Vec3 grip = head - first.GetCenter();
+        ASSERT_TRUE(hands.CarryAlong(head, [&] { return InTheDoor() + grip; })) << "the view followed to the door";
+        ASSERT_TRUE(StepUntil([&] { return Inside(); }, 4.0f)) << "walked in";
+        w.Step(20);
+        for (size_t i = 1; i < names.size(); ++i) {
+            Character& c = Named(names[i]);
+            Doorway::MoveCharacterToRoom(c, c.GetContainer(), &StreetDoor(), &Exit(), true);
             w.Step(20);
         }
     }
@@ -148,7 +156,7 @@ TEST_F(Party, ThreeDanceTheFourthJoinsAndOneCarriedOutStops) {
     const float speed = Disco().currentPlaybackSpeed;
     EXPECT_GT(speed, 1.0f);
     Character& wolf = Named("Wolf");
-    Doorway::MoveCharacterToRoom(wolf, wolf.GetContainer(), &w.Get<Doorway>(kFront), &Exit(), true);
+    Doorway::MoveCharacterToRoom(wolf, wolf.GetContainer(), &StreetDoor(), &Exit(), true);
     w.Step(5);
     EXPECT_TRUE(Dancing(wolf));
     EXPECT_FLOAT_EQ(wolf.animator->speed, speed);
@@ -244,11 +252,9 @@ TEST_F(Party, LeavingStopsThePartyBeforeTheViewSwitchesAndNothingPlaysOnTheStree
 // The cat touched while it rests, again and again: each touch plays one of its three reactions
 // with one of its three sounds, and neither repeats before all three have had their turn.
 TEST_F(Party, TheCatReactsToTapsWithSoundsAndNoRepeatsBeforeAllThreeHavePlayed) {
-    const Vec3 door = w.Object(kFront + "/DoorClosed").transform().position() + Vec3(0, 0.8f, 0);
-    hands.Tap(door);
-    w.Step(16);
-    hands.Tap(door);
-    ASSERT_TRUE(StepUntil([&] { return Inside(); }, 2.0f));
+    // Along the street to the studio, its door touched open and touched again.
+    PlayTouchScript(w.world, kEnterStudio);
+    ASSERT_TRUE(StepUntil([&] { return Inside(); }, 5.0f));
     w.Step(10);
     const Vec3 cat = w.Object("Studio/StudioInterior/StudioCat").transform().position() + Vec3(0, 0.8f, 0);
     std::vector<std::string> reactions, sounds;
