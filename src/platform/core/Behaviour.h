@@ -16,6 +16,7 @@ enum StepBits : uint32_t {
     kStepAfterUpdate = 1u << 1,
     kStepPhysics = 1u << 2,
     kStepFirstFrame = 1u << 3,
+    kStepTrigger = 1u << 4,  // TriggerEnter or TriggerLeave: the physics tracks its overlaps
 };
 
 class Behaviour : public Component {
@@ -33,6 +34,21 @@ public:
     void StopRoutine(RoutineHandle& handle) { handle.Stop(); }
     void StopAllRoutines();
 
+    // ---- Resting
+    // A behaviour whose every-frame, after-update or physics step would do nothing until something
+    // changes may rest in it: the world stops calling that step, so a resting behaviour costs
+    // nothing a frame. It runs again once it is woken: by Wake(), by a change of an object it
+    // watches (WakeOnChange), or by being disabled and enabled again. Woken in the middle of a
+    // step's pass, it still runs in that pass when its turn lies ahead, so a behaviour that rests
+    // exactly while its step would do nothing behaves as if it had never rested.
+    void Rest(uint32_t steps);
+    void Wake();
+    bool IsResting(uint32_t steps) const { return (resting_ & steps) != 0; }
+    // Wakes this behaviour at the next change of `object`: its transform (or a parent's) moves,
+    // its layer or active state changes, a component is attached to it, enabled, disabled or
+    // destroyed, it is destroyed, or someone calls object.WakeWatchers(). Ends at the next wake.
+    void WakeOnChange(SceneObject& object);
+
     // Lifecycle steps, in the order they first run.
     virtual void Created() {}
     virtual void Enabled() {}
@@ -47,13 +63,18 @@ public:
 
 private:
     friend class World;
+    friend class SceneObject;
+    friend class RoutineScheduler;
     bool enabled_ = true;
     bool created_ = false;
     bool running_ = false;        // enabled step ran and no disabled step since
     bool firstFrameDone_ = false;
     bool firstFramePending_ = false;
+    bool startedRoutine_ = false;  // a routine was ever started (stopping them is free otherwise)
+    uint32_t resting_ = 0;        // steps it rests in
+    uint32_t restGeneration_ = 0;  // counts wakes: watchers registered before the last one are stale
     uint64_t sequence_ = 0;       // creation order, for stable ordering within an execution order
-    int32_t slots_[3] = {-1, -1, -1};  // places in the world's step lists
+    int8_t lists_[3] = {0, 0, 0};  // per step list: 0 not in it, 1 in its pass, 2 waiting to join
 };
 
 // Which lifecycle steps T overrides, decided at compile time from the class that declares each
@@ -65,6 +86,8 @@ constexpr uint32_t StepsOf() {
     if (!std::is_same_v<decltype(&T::AfterUpdate), void (Behaviour::*)()>) bits |= kStepAfterUpdate;
     if (!std::is_same_v<decltype(&T::PhysicsStep), void (Behaviour::*)()>) bits |= kStepPhysics;
     if (!std::is_same_v<decltype(&T::FirstFrame), void (Behaviour::*)()>) bits |= kStepFirstFrame;
+    if (!std::is_same_v<decltype(&T::TriggerEnter), void (Behaviour::*)(Collider2D&)>) bits |= kStepTrigger;
+    if (!std::is_same_v<decltype(&T::TriggerLeave), void (Behaviour::*)(Collider2D&)>) bits |= kStepTrigger;
     return bits;
 }
 

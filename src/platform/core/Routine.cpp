@@ -195,6 +195,7 @@ void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
 }
 
 void RoutineScheduler::StopAll(Behaviour* owner) {
+    if (owner && !owner->startedRoutine_) return;  // nothing of its to look for
     for (auto& t : tasks_) {
         if (owner && t->owner != owner) continue;
         t->stopped = true;

@@ -18,20 +18,54 @@ const std::string& Component::name() const { return owner_->name; }
 // ---- Transform ----------------------------------------------------------------------------------
 
 void Transform::MarkDirty() {
-    if (!dirty_) {
-        dirty_ = true;
-        for (const auto& child : sceneObject().children_) child->transform_->MarkDirty();
-    } else {
-        // Children of a dirty transform are dirty already, but their versions must still move.
-        for (const auto& child : sceneObject().children_) child->transform_->MarkDirty();
-    }
+    SceneObject& o = sceneObject();
+    dirty_ = true;
+    // Children of a dirty transform are dirty already, but their versions must still move.
+    for (const auto& child : o.children_) child->transform_->MarkDirty();
     ++version_;
-    ++sceneObject().world_->sceneChanges_;
+    ++o.world_->sceneChanges_;
+    if (watches_ && changedSlot_ < 0) Changed();
+    o.WakeWatchers();
 }
 
-void Transform::setLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
-void Transform::setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); MarkDirty(); }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+Transform::~Transform() {
+    if (changedSlot_ >= 0) {
+        auto& list = sceneObject().world_->changedTransforms_;
+        list[static_cast<size_t>(changedSlot_)] = nullptr;
+    }
+}
+
+void Transform::Changed() {
+    auto& list = sceneObject().world_->changedTransforms_;
+    changedSlot_ = static_cast<int32_t>(list.size());
+    list.push_back(this);
+}
+
+void Transform::Watch(bool on) {
+    if (on) {
+        ++watches_;
+    } else if (watches_ > 0) {
+        --watches_;
+    }
+}
+
+// Setting a value a transform already has changes nothing, so it moves no version.
+void Transform::setLocalPosition(const Vec3& p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
+    MarkDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    MarkDirty();
+}
 Vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(QuatFromEuler(d)); }
 
@@ -52,7 +86,12 @@ Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 
 void Transform::setPosition(const Vec3& p) {
     Transform* par = parent();
-    setLocalPosition(par ? par->InverseTransformPoint(p) : p);
+    if (!par) {
+        setLocalPosition(p);
+        return;
+    }
+    if (p == position()) return;  // where it is already: no inverse, no rounding
+    setLocalPosition(par->InverseTransformPoint(p));
 }
 
 Quat Transform::rotation() const {
@@ -207,8 +246,24 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw GameError("Layer out of range: " + std::to_string(layer));
-    if (layer_ != layer) ++world_->sceneChanges_;
+    if (layer_ == layer) return;
+    ++world_->sceneChanges_;
     layer_ = layer;
+    if (transform_->watches_ && transform_->changedSlot_ < 0) transform_->Changed();
+    WakeWatchers();
+}
+
+void SceneObject::WakeWatchersNow() {
+    // Waking may make behaviours watch again (this object too): take the list first.
+    std::vector<Watcher> waking;
+    waking.swap(watchers_);
+    for (Watcher& w : waking)
+        if (w.life->object && w.behaviour->restGeneration_ == w.generation) w.behaviour->Wake();
+    // Keep the storage for the next watchers unless new ones came meanwhile.
+    if (watchers_.empty()) {
+        waking.clear();
+        watchers_.swap(waking);
+    }
 }
 
 std::string SceneObject::Path() const {
@@ -228,6 +283,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive, std::vector<SceneOb
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         changed.push_back(this);
+        WakeWatchers();
     }
     for (auto& child : children_) child->UpdateActiveInHierarchy(now, changed);
 }
@@ -252,6 +308,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const TypeInfo* typ
     c->type_ = type;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    WakeWatchers();
     world_->Attached(*raw);
     return raw;
 }

@@ -13,6 +13,7 @@
 namespace Zelvo::Platform {
 
 class Fields;
+class Behaviour;
 class SceneObject;
 class Scene;
 class Transform;
@@ -91,10 +92,20 @@ public:
     // Counts every change of this transform's world placement; observers compare it.
     uint32_t Version() const { return version_; }
 
+    // Services that mirror transforms (the physics) watch them: a watched transform whose world
+    // placement, or whose object's layer, changes is put once on the world's list of changed
+    // transforms (World::TakeChangedTransforms). Watches count: each Watch(true) needs a
+    // Watch(false).
+    void Watch(bool on);
+    bool IsWatched() const { return watches_ > 0; }
+
+    ~Transform() override;
+
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    void Changed();  // a watched transform changed: list it
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -102,6 +113,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
+    uint32_t watches_ = 0;
+    int32_t changedSlot_ = -1;  // place in the world's list of changed transforms
 };
 
 class SceneObject final : public Object {
@@ -140,13 +153,27 @@ public:
     // Calls `visit` for this object and every descendant, depth first, parents before children.
     void VisitTree(const std::function<void(SceneObject&)>& visit, bool includeInactive = true);
 
+    // Wakes the behaviours that rest until this object changes (Behaviour::WakeOnChange). The
+    // object's own changes call it; code whose state others watch through the object calls it too.
+    void WakeWatchers() {
+        if (!watchers_.empty()) WakeWatchersNow();
+    }
+
 private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend class Behaviour;
     SceneObject(World& world, std::string name);
     Component* Attach(std::unique_ptr<Component> c, const TypeInfo* type);
     void UpdateActiveInHierarchy(bool parentActive, std::vector<SceneObject*>& changed);
+    void WakeWatchersNow();
+
+    struct Watcher {
+        std::shared_ptr<Life> life;  // the behaviour's
+        Behaviour* behaviour = nullptr;
+        uint32_t generation = 0;  // its rest generation when it asked
+    };
 
     World* world_;
     Scene* scene_ = nullptr;
@@ -158,6 +185,7 @@ private:
     bool activeInHierarchy_ = false;  // set true once the object joins an active scene
     bool destroyed_ = false;
     int layer_ = 0;
+    std::vector<Watcher> watchers_;
 };
 
 template <class T>

@@ -25,6 +25,11 @@ void Guarded(F&& f) {
 }
 }  // namespace
 
+size_t Detail::NextTypeSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 // ---- Scene --------------------------------------------------------------------------------------
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {
@@ -48,6 +53,8 @@ World::~World() {
     tearingDown_ = true;
     World* outer = g_current;
     g_current = this;  // behaviours' destroyed steps still see their world
+    // Every routine stops now, at once, rather than one behaviour's at a time below.
+    routines_.StopAll(nullptr);
     for (auto& scene : scenes_)
         for (auto& root : scene->roots_) {
             if (!root->destroyed_) MarkDestroyed(*root);
@@ -68,6 +75,22 @@ World& World::Current() {
 }
 
 World* World::CurrentOrNull() { return g_current; }
+
+void* World::MakeGlobal(size_t slot, std::shared_ptr<void> value) {
+    if (globals_.size() <= slot) globals_.resize(slot + 1);
+    globals_[slot] = std::move(value);
+    return globals_[slot].get();
+}
+
+void World::TakeChangedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    for (Transform* t : changedTransforms_) {
+        if (!t) continue;
+        t->changedSlot_ = -1;
+        out.push_back(t);
+    }
+    changedTransforms_.clear();
+}
 
 Scene& World::CreateScene(const std::string& name) {
     auto scene = std::make_unique<Scene>();
@@ -148,6 +171,8 @@ void World::Attached(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return;
     b->sequence_ = nextSequence_++;
+    if (b->Type() && (b->Type()->steps & kStepTrigger))
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->TriggerListenerAttached(*b);
     if (!c.sceneObject().activeInHierarchy()) return;
     if (batchDepth_ > 0) {
         batch_.emplace_back(b);
@@ -209,16 +234,19 @@ void World::StartRunning(Behaviour& b) {
 
 void World::StopRunning(Behaviour& b) {
     b.running_ = false;
+    // Disabling ends a rest: enabled again, the behaviour runs every step it has.
+    b.resting_ = 0;
+    ++b.restGeneration_;
     LeaveLists(b);
     routines_.StopAll(&b);
     Guarded([&b] { b.Disabled(); });
 }
 
 void World::JoinLists(Behaviour& b) {
-    const uint32_t steps = b.Type() ? b.Type()->steps : 0;
-    if (steps & kStepEveryFrame) everyFrame_.Add(&b);
-    if (steps & kStepAfterUpdate) afterUpdate_.Add(&b);
-    if (steps & kStepPhysics) physics_.Add(&b);
+    const uint32_t steps = (b.Type() ? b.Type()->steps : 0) & ~b.resting_;
+    if (steps & kStepEveryFrame) everyFrame_.Add(&b, false);
+    if (steps & kStepAfterUpdate) afterUpdate_.Add(&b, false);
+    if (steps & kStepPhysics) physics_.Add(&b, false);
 }
 
 void World::LeaveLists(Behaviour& b) {
@@ -227,42 +255,82 @@ void World::LeaveLists(Behaviour& b) {
     physics_.Remove(&b);
 }
 
-void World::StepList::Add(Behaviour* b) {
-    if (b->slots_[slot] >= 0) return;
-    b->slots_[slot] = static_cast<int32_t>(items.size());
-    items.push_back(b);
-    unsorted = true;
+void World::StepList::Add(Behaviour* b, bool joinRunningPass) {
+    if (b->lists_[slot] != 0) return;
+    Entry e;
+    e.order = b->Type() ? b->Type()->order : 0;
+    e.sequence = b->sequence_;
+    e.behaviour = b;
+    if (joinRunningPass && inPass) {
+        // Its place in the pass: run in it when the place lies ahead of the running step.
+        auto it = std::lower_bound(items.begin(), items.end(), e);
+        const size_t at = static_cast<size_t>(it - items.begin());
+        if (at > cursor) {
+            if (it != items.end() && !it->behaviour && it->order == e.order && it->sequence == e.sequence) {
+                it->behaviour = b;  // back in the place it left during this pass
+                --holes;
+            } else {
+                items.insert(it, e);
+                ++end;
+            }
+            b->lists_[slot] = 1;
+            return;
+        }
+    }
+    pending.push_back(e);
+    b->lists_[slot] = 2;
 }
 
 void World::StepList::Remove(Behaviour* b) {
-    const int32_t i = b->slots_[slot];
-    if (i < 0) return;
-    items[i] = nullptr;
-    b->slots_[slot] = -1;
-    ++holes;
+    const int8_t where = b->lists_[slot];
+    if (where == 0) return;
+    b->lists_[slot] = 0;
+    if (where == 2) {
+        for (size_t i = 0; i < pending.size(); ++i)
+            if (pending[i].behaviour == b) {
+                pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        return;
+    }
+    Entry key;
+    key.order = b->Type() ? b->Type()->order : 0;
+    key.sequence = b->sequence_;
+    auto it = std::lower_bound(items.begin(), items.end(), key);
+    if (it != items.end() && it->behaviour == b) {
+        it->behaviour = nullptr;
+        ++holes;
+    }
 }
 
 void World::StepList::Prepare() {
     if (holes) {
-        items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+        items.erase(std::remove_if(items.begin(), items.end(), [](const Entry& e) { return !e.behaviour; }),
+                    items.end());
         holes = 0;
-        unsorted = true;
     }
-    if (unsorted) {
-        std::sort(items.begin(), items.end(), [](const Behaviour* a, const Behaviour* b) {
-            const int oa = a->Type() ? a->Type()->order : 0, ob = b->Type() ? b->Type()->order : 0;
-            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-        });
-        for (size_t i = 0; i < items.size(); ++i) items[i]->slots_[slot] = static_cast<int32_t>(i);
-        unsorted = false;
+    if (!pending.empty()) {
+        // Merged in from the back: no buffer beyond the list's own storage.
+        std::sort(pending.begin(), pending.end());
+        for (Entry& e : pending) e.behaviour->lists_[slot] = 1;
+        size_t i = items.size(), j = pending.size();
+        items.resize(i + j);
+        size_t k = items.size();
+        while (j > 0) {
+            if (i > 0 && pending[j - 1] < items[i - 1]) items[--k] = items[--i];
+            else items[--k] = pending[--j];
+        }
+        pending.clear();
     }
 }
 
 void World::RunList(StepList& list, uint32_t bit) {
     list.Prepare();
-    const size_t n = list.items.size();  // behaviours that join during the pass start next time
-    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
-        Behaviour* b = list.items[i];
+    // Behaviours that join during the pass start next time; woken ones may join it (see Add).
+    list.inPass = true;
+    list.end = list.items.size();
+    for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+        Behaviour* b = list.items[list.cursor].behaviour;
         if (!b) continue;
         try {
             if (bit == kStepEveryFrame) b->EveryFrame();
@@ -272,6 +340,7 @@ void World::RunList(StepList& list, uint32_t bit) {
             Log::Error(e.what());
         }
     }
+    list.inPass = false;
 }
 
 void World::RunFirstFrames() {
@@ -295,6 +364,7 @@ void World::MarkDestroyed(SceneObject& o) {
     o.destroyed_ = true;
     o.MarkDead();
     o.transform_->MarkDead();
+    if (!tearingDown_) o.WakeWatchers();
     for (auto& c : o.components_) {
         if (!c->IsAlive()) continue;
         c->MarkDead();
@@ -302,6 +372,8 @@ void World::MarkDestroyed(SceneObject& o) {
             LeaveLists(*b);
             routines_.StopAll(b);
         }
+        if (!tearingDown_)
+            for (size_t i = 0; i < services_.size(); ++i) services_[i]->ComponentDying(*c);
     }
     for (auto& child : o.children_)
         if (!child->destroyed_) MarkDestroyed(*child);
@@ -321,6 +393,8 @@ void World::Destroy(Component& c) {
         LeaveLists(*b);
         routines_.StopAll(b);
     }
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->ComponentDying(c);
+    c.sceneObject().WakeWatchers();
     pendingDestroy_.push_back(&c);
 }
 
@@ -395,6 +469,8 @@ void World::DestroyImmediate(Component& c) {
             LeaveLists(*b);
             routines_.StopAll(b);
         }
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->ComponentDying(c);
+        c.sceneObject().WakeWatchers();
     }
     std::erase(pendingDestroy_, static_cast<Object*>(&c));
     Finalize(c);
@@ -530,7 +606,9 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && IsAlive() && sce
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!IsAlive() || !sceneObject().activeInHierarchy()) return;
+    if (!IsAlive()) return;
+    sceneObject().WakeWatchers();
+    if (!sceneObject().activeInHierarchy()) return;
     World& w = world();
     if (on) {
         if (w.batchDepth_ > 0) {
@@ -552,9 +630,43 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         Log::Warning("Routine couldn't be started because " + name() + " is inactive");
         return {};
     }
+    startedRoutine_ = true;
     return world().routines().Start(this, std::move(routine));
 }
 
 void Behaviour::StopAllRoutines() { world().routines().StopAll(this); }
+
+void Behaviour::Rest(uint32_t steps) {
+    steps &= (Type() ? Type()->steps : 0) & (kStepEveryFrame | kStepAfterUpdate | kStepPhysics);
+    steps &= ~resting_;
+    if (!steps || !running_ || !IsAlive()) return;
+    resting_ |= steps;
+    World& w = world();
+    if (steps & kStepEveryFrame) w.everyFrame_.Remove(this);
+    if (steps & kStepAfterUpdate) w.afterUpdate_.Remove(this);
+    if (steps & kStepPhysics) w.physics_.Remove(this);
+}
+
+void Behaviour::Wake() {
+    if (!resting_) return;
+    const uint32_t steps = resting_;
+    resting_ = 0;
+    ++restGeneration_;
+    // Not yet in the lists (its first frame is pending): it joins them as usual.
+    if (!running_ || !firstFrameDone_ || !IsAlive()) return;
+    World& w = world();
+    if (steps & kStepEveryFrame) w.everyFrame_.Add(this, true);
+    if (steps & kStepAfterUpdate) w.afterUpdate_.Add(this, true);
+    if (steps & kStepPhysics) w.physics_.Add(this, true);
+}
+
+void Behaviour::WakeOnChange(SceneObject& object) {
+    auto& list = object.watchers_;
+    // Stale asks (from before a wake, or of dead behaviours) go now, so a list never grows.
+    std::erase_if(list, [this](const SceneObject::Watcher& w) {
+        return !w.life->object || w.behaviour->restGeneration_ != w.generation || w.behaviour == this;
+    });
+    list.push_back({LifeToken(), this, restGeneration_});
+}
 
 }  // namespace Zelvo::Platform

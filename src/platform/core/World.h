@@ -44,6 +44,17 @@ struct Time {
     double SinceSceneLoaded() const { return time - sceneLoadedAt; }
 };
 
+namespace Detail {
+// A small number per C++ type, handed out on first use: the world's per-type storage is an array
+// indexed by it, so finding a service or a global costs no hashing.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+}
+}  // namespace Detail
+
 // A platform service that takes part in the frame (physics, input, tweens, rendering...).
 class WorldService {
 public:
@@ -58,6 +69,10 @@ public:
     virtual void EndFrame() {}
     // A component of this world is about to be destroyed.
     virtual void ComponentDestroyed(Component&) {}
+    // A component was marked dead (destroyed for handles); its destroyed step comes later.
+    virtual void ComponentDying(Component&) {}
+    // A behaviour whose type has trigger callbacks was attached to an object.
+    virtual void TriggerListenerAttached(Behaviour&) {}
 };
 
 class World {
@@ -111,13 +126,15 @@ public:
     S& AddService(std::unique_ptr<S> service) {
         S& ref = *service;
         services_.push_back(std::move(service));
-        serviceByType_[typeid(S)] = &ref;
+        const size_t slot = Detail::TypeSlot<S>();
+        if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+        serviceBySlot_[slot] = &ref;
         return ref;
     }
     template <class S>
     S* FindService() const {
-        auto it = serviceByType_.find(typeid(S));
-        return it == serviceByType_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t slot = Detail::TypeSlot<S>();
+        return slot < serviceBySlot_.size() ? static_cast<S*>(serviceBySlot_[slot]) : nullptr;
     }
     // Every service that also implements the interface I, in the order the services were added
     // (the renderer finds its draw sources this way, without knowing their types).
@@ -131,9 +148,9 @@ public:
     // State that the game keeps in static members, one per world: created on first use.
     template <class T>
     T& Global() {
-        auto it = globals_.find(typeid(T));
-        if (it == globals_.end()) it = globals_.emplace(typeid(T), std::make_shared<T>()).first;
-        return *static_cast<T*>(it->second.get());
+        const size_t slot = Detail::TypeSlot<T>();
+        if (slot < globals_.size() && globals_[slot]) return *static_cast<T*>(globals_[slot].get());
+        return *static_cast<T*>(MakeGlobal(slot, std::make_shared<T>()));
     }
 
     // Counts every change of a transform's placement or an object's layer in this world; services
@@ -141,24 +158,43 @@ public:
     uint64_t SceneChangeCount() const { return sceneChanges_; }
     // True while the world is being destroyed (its objects' last steps are running).
     bool IsTearingDown() const { return tearingDown_; }
+    // Hands over the watched transforms that changed since the last call (Transform::Watch), in
+    // the order they first changed; `out` is cleared first. Destroyed ones are left out.
+    void TakeChangedTransforms(std::vector<Transform*>& out);
+    bool HasChangedTransforms() const { return !changedTransforms_.empty(); }
 
-    // Counts of live behaviours per step list, for tests and benchmarks.
-    size_t EveryFrameCount() const { return everyFrame_.items.size(); }
+    // Counts of live behaviours per step list (resting ones left out), for tests and benchmarks.
+    size_t EveryFrameCount() const { return everyFrame_.Count(); }
+    size_t AfterUpdateCount() const { return afterUpdate_.Count(); }
+    size_t PhysicsStepCount() const { return physics_.Count(); }
 
 private:
     friend class SceneObject;
     friend class Behaviour;
     friend class Transform;
 
+    // The behaviours that take one step, in execution order then creation order. A pass runs
+    // over `items`; those that join meanwhile wait in `pending` and are merged in before the
+    // next pass, except that a woken behaviour whose turn still lies ahead in the running pass
+    // is put in at its place at once.
     struct StepList {
         explicit StepList(int slot) : slot(slot) {}
+        struct Entry {
+            int order = 0;
+            uint64_t sequence = 0;
+            Behaviour* behaviour = nullptr;  // null: left since the pass began
+            bool operator<(const Entry& o) const { return order != o.order ? order < o.order : sequence < o.sequence; }
+        };
         int slot;
-        std::vector<Behaviour*> items;
+        std::vector<Entry> items;
+        std::vector<Entry> pending;
         size_t holes = 0;
-        bool unsorted = false;
-        void Add(Behaviour* b);
+        size_t cursor = 0, end = 0;
+        bool inPass = false;
+        void Add(Behaviour* b, bool joinRunningPass);
         void Remove(Behaviour* b);
         void Prepare();
+        size_t Count() const { return items.size() - holes + pending.size(); }
     };
 
     void Attached(Component& c);  // a component was attached to an object
@@ -177,6 +213,7 @@ private:
     void CarryOutDestroys();
     void RunFirstFrames();
     void RunList(StepList& list, uint32_t bit);
+    void* MakeGlobal(size_t slot, std::shared_ptr<void> value);
     std::unique_ptr<SceneObject>* OwnerSlot(SceneObject& o);
     void CloneInto(const SceneObject& src, SceneObject& dst, CloneMap& map,
                    std::vector<std::pair<const Component*, Component*>>& comps);
@@ -194,8 +231,9 @@ private:
     uint64_t nextSequence_ = 0;
     double physicsAccumulator_ = 0.0;
     std::vector<std::unique_ptr<WorldService>> services_;
-    std::unordered_map<std::type_index, WorldService*> serviceByType_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
+    std::vector<WorldService*> serviceBySlot_;
+    std::vector<std::shared_ptr<void>> globals_;
+    std::vector<Transform*> changedTransforms_;  // null: destroyed since it changed
     World* previous_ = nullptr;
     uint64_t sceneChanges_ = 0;
     bool tearingDown_ = false;
