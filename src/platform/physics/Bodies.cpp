@@ -33,6 +33,13 @@ void Rigidbody2D::Disabled() {
     if (auto* p = PhysicsWorld::Find(world())) p->RemoveBody(*this);
 }
 
+namespace {
+// The body may wake or move outside a step: the physics looks at it after the next one.
+void Touch(Rigidbody2D& rb, PhysicsDetail::BodyState* state) {
+    if (state) PhysicsWorld::Of(rb.world()).Touched(*state);
+}
+}  // namespace
+
 void Rigidbody2D::setBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     if (state_) PhysicsWorld::Of(world()).ApplyBodySettings(*state_);
@@ -50,6 +57,7 @@ void Rigidbody2D::setPosition(const Vec2& p) {
     if (state_) {
         state_->body->SetTransform(ToB2(p), state_->body->GetAngle());
         state_->version = t.Version();
+        Touch(*this, state_);
     }
 }
 
@@ -67,6 +75,7 @@ void Rigidbody2D::setRotation(float degrees) {
         state_->body->SetTransform(state_->body->GetPosition(), degrees / kDegrees);
         state_->angle = degrees / kDegrees;
         state_->version = t.Version();
+        Touch(*this, state_);
     }
 }
 
@@ -76,13 +85,17 @@ void Rigidbody2D::setVelocity(const Vec2& v) {
     if (state_ && state_->body->GetType() != b2_staticBody) {
         if (v.x != 0.0f || v.y != 0.0f) state_->body->SetAwake(true);
         state_->body->SetLinearVelocity(ToB2(v));
+        Touch(*this, state_);
     }
 }
 
 float Rigidbody2D::angularVelocity() const { return state_ ? state_->body->GetAngularVelocity() * kDegrees : 0.0f; }
 
 void Rigidbody2D::setAngularVelocity(float d) {
-    if (state_ && state_->body->GetType() != b2_staticBody) state_->body->SetAngularVelocity(d / kDegrees);
+    if (state_ && state_->body->GetType() != b2_staticBody) {
+        state_->body->SetAngularVelocity(d / kDegrees);
+        Touch(*this, state_);
+    }
 }
 
 void Rigidbody2D::setGravityScale(float s) {
@@ -92,7 +105,10 @@ void Rigidbody2D::setGravityScale(float s) {
 
 void Rigidbody2D::setMass(float m) {
     mass_ = m;
-    if (state_) PhysicsWorld::Of(world()).UpdateMass(*state_);
+    if (state_) {
+        PhysicsWorld::Of(world()).UpdateMass(*state_);
+        Touch(*this, state_);
+    }
 }
 
 void Rigidbody2D::setLinearDrag(float d) {
@@ -112,25 +128,31 @@ void Rigidbody2D::setFreezeRotation(bool on) {
 
 void Rigidbody2D::setSleepMode(SleepMode2D mode) {
     sleepMode_ = mode;
-    if (state_) state_->body->SetSleepingAllowed(mode != SleepMode2D::NeverSleep);
+    if (state_) {
+        state_->body->SetSleepingAllowed(mode != SleepMode2D::NeverSleep);
+        Touch(*this, state_);
+    }
 }
 
 void Rigidbody2D::AddForce(const Vec2& force, ForceMode2D mode) {
     if (!state_ || state_->body->GetType() != b2_dynamicBody) return;
     if (mode == ForceMode2D::Impulse) state_->body->ApplyLinearImpulseToCenter(ToB2(force), true);
     else state_->body->ApplyForceToCenter(ToB2(force), true);
+    Touch(*this, state_);
 }
 
 void Rigidbody2D::AddForceAtPosition(const Vec2& force, const Vec2& point, ForceMode2D mode) {
     if (!state_ || state_->body->GetType() != b2_dynamicBody) return;
     if (mode == ForceMode2D::Impulse) state_->body->ApplyLinearImpulse(ToB2(force), ToB2(point), true);
     else state_->body->ApplyForce(ToB2(force), ToB2(point), true);
+    Touch(*this, state_);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!state_ || state_->body->GetType() != b2_dynamicBody) return;
     if (mode == ForceMode2D::Impulse) state_->body->ApplyAngularImpulse(torque, true);
     else state_->body->ApplyTorque(torque, true);
+    Touch(*this, state_);
 }
 
 bool Rigidbody2D::IsSleeping() const { return state_ ? !state_->body->IsAwake() : true; }
@@ -140,7 +162,10 @@ void Rigidbody2D::Sleep() {
 }
 
 void Rigidbody2D::WakeUp() {
-    if (state_ && state_->body->GetType() != b2_staticBody) state_->body->SetAwake(true);
+    if (state_ && state_->body->GetType() != b2_staticBody) {
+        state_->body->SetAwake(true);
+        Touch(*this, state_);
+    }
 }
 
 std::vector<Collider2D*> Rigidbody2D::AttachedColliders() const {

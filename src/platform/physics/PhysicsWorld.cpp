@@ -104,9 +104,14 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
     return world.AddService(std::make_unique<PhysicsWorld>(world));
 }
 
-Collider2D* PhysicsWorld::Registered(uint64_t serial) const {
+ShapeState* PhysicsWorld::ShapeOf(uint64_t serial) const {
     auto it = bySerial_.find(serial);
-    return it == bySerial_.end() ? nullptr : it->second->collider;
+    return it == bySerial_.end() ? nullptr : it->second;
+}
+
+Collider2D* PhysicsWorld::Registered(uint64_t serial) const {
+    ShapeState* s = ShapeOf(serial);
+    return s ? s->collider : nullptr;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -128,8 +133,12 @@ b2Filter PhysicsWorld::FilterFor(const ShapeState& s) const {
 }
 
 void PhysicsWorld::RefreshFilters() {
-    for (auto& s : shapes_)
+    // The layer matrix changed: every overlap is looked at again.
+    for (auto& s : shapes_) {
+        if (!s->collider) continue;
         if (s->fixture) s->fixture->SetFilterData(FilterFor(*s));
+        MarkDirty(*s);
+    }
 }
 
 // ---- Bodies -------------------------------------------------------------------------------------
@@ -155,22 +164,34 @@ BodyState& PhysicsWorld::NewBody(Transform& t, Rigidbody2D* rb) {
         def.allowSleep = rb->sleepMode_ != SleepMode2D::NeverSleep;
         def.awake = rb->sleepMode_ != SleepMode2D::StartAsleep;
     }
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
     b.body = world_.CreateBody(&def);
     b.angle = def.angle;
     b.version = t.Version();
+    b.tracked = b.body->GetTransform();
     b.index = bodies_.size();
     bodies_.push_back(std::move(state));
+    t.Watch(true);
+    Touched(b);
     return b;
 }
 
 void PhysicsWorld::DestroyBody(BodyState& b) {
     world_.DestroyBody(b.body);
+    b.transform->Watch(false);
+    if (b.moving) std::erase(moving_, &b);
     const size_t i = b.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
         bodies_[i]->index = i;
     }
     bodies_.pop_back();
+}
+
+void PhysicsWorld::Touched(BodyState& b) {
+    if (b.moving) return;
+    b.moving = true;
+    moving_.push_back(&b);
 }
 
 void PhysicsWorld::ApplyBodySettings(BodyState& b) {
@@ -186,6 +207,7 @@ void PhysicsWorld::ApplyBodySettings(BodyState& b) {
     b.body->SetFixedRotation(rb->freezeRotation_);
     b.body->SetSleepingAllowed(rb->sleepMode_ != SleepMode2D::NeverSleep);
     UpdateMass(b);
+    Touched(b);
 }
 
 void PhysicsWorld::UpdateMass(BodyState& b) {
@@ -230,6 +252,12 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     BodyState* b = rb.state_;
     if (!b) return;
+    if (owner_.IsTearingDown()) {
+        // The whole world goes: Box2D frees every body at once, the colliders move nowhere.
+        b->rigidbody = nullptr;
+        rb.state_ = nullptr;
+        return;
+    }
     std::vector<ShapeState*> moving = b->shapes;
     for (ShapeState* s : moving) Detach(*s);
     rb.state_ = nullptr;
@@ -250,19 +278,34 @@ void PhysicsWorld::AddShape(Collider2D& c) {
     shapes_.push_back(std::move(state));
     bySerial_[s.serial] = &s;
     c.state_ = &s;
-    if (c.isTrigger()) {
-        s.triggerIndex = triggers_.size();
-        triggers_.push_back(&s);
-    }
-    Attach(s);
+    c.transform().Watch(true);
+    Attach(s, true);
 }
 
-void PhysicsWorld::Attach(ShapeState& s) {
+bool PhysicsWorld::HasListener(const ShapeState& s) const {
+    auto listens = [](const SceneObject& o) {
+        for (const auto& comp : o.components())
+            if (const TypeInfo* t = comp->Type(); t && (t->steps & kStepTrigger)) return true;
+        return false;
+    };
+    const SceneObject& own = s.collider->sceneObject();
+    if (listens(own)) return true;
+    if (s.owner && s.owner->rigidbody && &s.owner->rigidbody->sceneObject() != &own)
+        return listens(s.owner->rigidbody->sceneObject());
+    return false;
+}
+
+void PhysicsWorld::Attach(ShapeState& s, bool fresh) {
     BodyState* b = NearestBody(*s.collider);
     if (!b) b = &NewBody(s.collider->transform(), nullptr);
     s.owner = b;
     b->shapes.push_back(&s);
     BuildFixture(s);
+    // Once listened to, always: its tracked overlaps stay as they are.
+    if (!s.listened && HasListener(s)) {
+        if (fresh) s.listened = true;
+        else StartListening(s);
+    }
 }
 
 void PhysicsWorld::Detach(ShapeState& s) {
@@ -305,20 +348,10 @@ void PhysicsWorld::BuildFixture(ShapeState& s) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
     s.fixture = b.body->CreateFixture(&def);
     UpdateMass(b);
+    MarkDirty(s);
 }
 
 void PhysicsWorld::RebuildShape(ShapeState& s) {
-    const bool trigger = s.collider->isTrigger();
-    if (trigger && s.triggerIndex == SIZE_MAX) {
-        s.triggerIndex = triggers_.size();
-        triggers_.push_back(&s);
-    } else if (!trigger && s.triggerIndex != SIZE_MAX) {
-        const size_t i = s.triggerIndex;
-        triggers_[i] = triggers_.back();
-        triggers_[i]->triggerIndex = i;
-        triggers_.pop_back();
-        s.triggerIndex = SIZE_MAX;
-    }
     if (s.owner) BuildFixture(s);
 }
 
@@ -326,12 +359,15 @@ void PhysicsWorld::RemoveShape(Collider2D& c) {
     ShapeState* sp = c.state_;
     if (!sp) return;
     ShapeState& s = *sp;
-    if (s.triggerIndex != SIZE_MAX) {
-        const size_t i = s.triggerIndex;
-        triggers_[i] = triggers_.back();
-        triggers_[i]->triggerIndex = i;
-        triggers_.pop_back();
-        s.triggerIndex = SIZE_MAX;
+    if (owner_.IsTearingDown()) {
+        // Nobody is left to hear a leave, and Box2D frees every fixture at once.
+        s.collider = nullptr;
+        c.state_ = nullptr;
+        return;
+    }
+    if (s.dirty) {
+        std::erase(dirty_, &s);
+        s.dirty = false;
     }
     // Leave for every overlap it was part of, now, while both colliders still exist; leaves
     // already found but not yet delivered go out now too.
@@ -342,17 +378,28 @@ void PhysicsWorld::RemoveShape(Collider2D& c) {
         ev.done = true;
         leaving.push_back(ev);
     }
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->a == s.serial || it->b == s.serial) {
-            leaving.push_back({false, *it, false});
-            it = pairs_.erase(it);
-        } else {
-            ++it;
-        }
+    const size_t first = leaving.size();
+    for (const Partner& p : s.partners) {
+        const ShapeState* o = ShapeOf(p.serial);
+        const Partner* back = nullptr;
+        if (o)
+            for (const Partner& q : o->partners)
+                if (q.serial == s.serial) back = &q;
+        TriggerEvent ev;
+        ev.pair.a = std::min(s.serial, p.serial);
+        ev.pair.b = std::max(s.serial, p.serial);
+        const bool sIsA = s.serial < p.serial;
+        ev.pair.enteredA = sIsA ? p.heard : back && back->heard;
+        ev.pair.enteredB = sIsA ? back && back->heard : p.heard;
+        leaving.push_back(ev);
     }
+    std::sort(leaving.begin() + static_cast<std::ptrdiff_t>(first), leaving.end(),
+              [](const TriggerEvent& x, const TriggerEvent& y) { return x.pair < y.pair; });
+    for (size_t i = first; i < leaving.size(); ++i) DropPair(leaving[i].pair.a, leaving[i].pair.b);
     for (TriggerEvent& ev : leaving) Deliver(ev);
 
     Detach(s);
+    c.transform().Watch(false);
     bySerial_.erase(s.serial);
     c.state_ = nullptr;
     const size_t i = s.index;
@@ -368,6 +415,23 @@ void PhysicsWorld::ComponentDestroyed(Component& c) {
     else if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) RemoveBody(*rb);
 }
 
+void PhysicsWorld::ComponentDying(Component& c) {
+    // A dead collider overlaps nothing from the next tracking on.
+    if (auto* col = dynamic_cast<Collider2D*>(&c); col && col->state_) MarkDirty(*col->state_);
+}
+
+void PhysicsWorld::TriggerListenerAttached(Behaviour& b) {
+    SceneObject& o = b.sceneObject();
+    for (const auto& comp : o.components()) {
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->state_ && !c->state_->listened) {
+            StartListening(*c->state_);
+        } else if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->state_) {
+            for (ShapeState* s : rb->state_->shapes)
+                if (!s->listened) StartListening(*s);
+        }
+    }
+}
+
 // ---- Sync ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::PushBody(BodyState& b) {
@@ -379,45 +443,90 @@ void PhysicsWorld::PushBody(BodyState& b) {
     b.body->SetTransform(frame.p, frame.q.GetAngle());
     b.angle = frame.q.GetAngle();
     if (b.rigidbody && b.body->GetType() == b2_dynamicBody) b.body->SetAwake(true);
+    Touched(b);
+}
+
+void PhysicsWorld::SyncShape(ShapeState& s) {
+    const Collider2D& c = *s.collider;
+    const int layer = c.sceneObject().layer();
+    if (layer != s.layer) {
+        s.layer = layer;
+        if (s.fixture) s.fixture->SetFilterData(FilterFor(s));
+        MarkDirty(s);
+    }
+    const uint32_t version = c.transform().Version();
+    if (version == s.version) return;
+    s.version = version;
+    if (!s.owner) return;
+    // Moved under another body (or out from under one).
+    if (BodyState* nearest = NearestBody(c); nearest != (s.owner->rigidbody ? s.owner : nullptr)) {
+        Detach(s);
+        Attach(s);
+        return;
+    }
+    const Geometry world = WorldGeometry(c);
+    const b2Transform frame = FrameOf(*s.owner->transform);
+    Geometry local = world;
+    local.centre = b2MulT(frame, world.centre);
+    local.axisX = b2MulT(frame.q, world.axisX);
+    local.axisY = b2MulT(frame.q, world.axisY);
+    if (!(local == s.local)) BuildFixture(s);
 }
 
 void PhysicsWorld::Sync() {
-    const uint64_t now = owner_.SceneChangeCount();
-    if (now == syncedAt_) return;
-    syncedAt_ = now;
-    for (auto& b : bodies_)
+    // Only what was moved, re-parented or relayered since the last sync is looked at, bodies first
+    // and then shapes, each in the order they were made.
+    if (!owner_.HasChangedTransforms()) return;
+    owner_.TakeChangedTransforms(changed_);
+    syncBodies_.clear();
+    syncShapes_.clear();
+    for (Transform* t : changed_)
+        for (const auto& comp : t->sceneObject().components()) {
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get())) {
+                if (BodyState* b = rb->state_; b && !b->syncing) {
+                    b->syncing = true;
+                    syncBodies_.push_back(b);
+                }
+            } else if (auto* c = dynamic_cast<Collider2D*>(comp.get())) {
+                ShapeState* s = c->state_;
+                if (!s) continue;
+                if (!s->syncing) {
+                    s->syncing = true;
+                    syncShapes_.push_back(s);
+                }
+                if (BodyState* b = s->owner; b && !b->rigidbody && !b->syncing) {
+                    b->syncing = true;
+                    syncBodies_.push_back(b);
+                }
+            }
+        }
+    std::sort(syncBodies_.begin(), syncBodies_.end(), [](const BodyState* x, const BodyState* y) { return x->index < y->index; });
+    for (BodyState* b : syncBodies_) {
+        b->syncing = false;
         if (b->transform->Version() != b->version) PushBody(*b);
-    // Shapes whose own placement, scale, parent or layer changed.
-    for (size_t i = 0; i < shapes_.size(); ++i) {
-        ShapeState& s = *shapes_[i];
-        const Collider2D& c = *s.collider;
-        const int layer = c.sceneObject().layer();
-        if (layer != s.layer) {
-            s.layer = layer;
-            if (s.fixture) s.fixture->SetFilterData(FilterFor(s));
-        }
-        const uint32_t version = c.transform().Version();
-        if (version == s.version) continue;
-        s.version = version;
-        if (!s.owner) continue;
-        // Moved under another body (or out from under one).
-        if (BodyState* nearest = NearestBody(c); nearest != (s.owner->rigidbody ? s.owner : nullptr)) {
-            Detach(s);
-            Attach(s);
-            continue;
-        }
-        const Geometry world = WorldGeometry(c);
-        const b2Transform frame = FrameOf(*s.owner->transform);
-        Geometry local = world;
-        local.centre = b2MulT(frame, world.centre);
-        local.axisX = b2MulT(frame.q, world.axisX);
-        local.axisY = b2MulT(frame.q, world.axisY);
-        if (!(local == s.local)) BuildFixture(s);
     }
+    std::sort(syncShapes_.begin(), syncShapes_.end(), [](const ShapeState* x, const ShapeState* y) { return x->index < y->index; });
+    // Re-attaching a shape can end a lone body: shapes are looked up afresh through their state.
+    for (ShapeState* s : syncShapes_) s->syncing = false;
+    for (ShapeState* s : syncShapes_) SyncShape(*s);
+}
+
+void PhysicsWorld::CollectMoving() {
+    // Box2D wakes sleeping bodies only through contacts with awake ones: the bodies touched from
+    // the moving ones (and so on) are all that can have moved in the step.
+    for (size_t i = 0; i < moving_.size(); ++i) {
+        b2Body* body = moving_[i]->body;
+        if (!body->IsAwake()) continue;
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            if (e->other->GetType() == b2_staticBody) continue;
+            Touched(*reinterpret_cast<BodyState*>(e->other->GetUserData().pointer));
+        }
+    }
+    std::sort(moving_.begin(), moving_.end(), [](const BodyState* x, const BodyState* y) { return x->index < y->index; });
 }
 
 void PhysicsWorld::Pull() {
-    for (auto& bp : bodies_) {
+    for (BodyState* bp : moving_) {
         BodyState& b = *bp;
         if (!b.rigidbody || b.body->GetType() == b2_staticBody || !b.body->IsAwake()) continue;
         Transform& t = *b.transform;
@@ -440,6 +549,7 @@ void PhysicsWorld::Pull() {
 void PhysicsWorld::PhysicsStep(float dt) {
     Sync();
     world_.Step(dt, 8, 3);
+    CollectMoving();
     Pull();
     TrackTriggers();
     Dispatch();
@@ -454,73 +564,185 @@ struct OverlapCollector final : b2QueryCallback {
     }
 };
 
-bool ShapesOverlap(const b2Fixture& a, const b2Fixture& b) {
-    return ShapeDistance(*a.GetShape(), a.GetBody()->GetTransform(), *b.GetShape(), b.GetBody()->GetTransform()) <
-           kTouchDistance;
+bool ShapesOverlap(const b2Fixture& a, const b2Transform& xa, const b2Fixture& b, const b2Transform& xb) {
+    return ShapeDistance(*a.GetShape(), xa, *b.GetShape(), xb) < kTouchDistance;
+}
+
+bool SameFrame(const b2Transform& x, const b2Transform& y) {
+    return x.p.x == y.p.x && x.p.y == y.p.y && x.q.s == y.q.s && x.q.c == y.q.c;
 }
 }  // namespace
 
-void PhysicsWorld::TrackTriggers() {
-    found_.clear();
+void PhysicsWorld::MarkDirty(ShapeState& s) {
+    if (s.dirty) return;
+    s.dirty = true;
+    dirty_.push_back(&s);
+}
+
+void PhysicsWorld::MarkBodyShapesDirty(BodyState& b) {
+    for (ShapeState* s : b.shapes) MarkDirty(*s);
+}
+
+bool PhysicsWorld::Overlapping(ShapeState& s, ShapeState& o) const {
+    const bool sTrigger = s.collider->isTrigger(), oTrigger = o.collider->isTrigger();
+    if (!sTrigger && !oTrigger) return false;
+    if (s.owner == o.owner && s.owner->rigidbody) return false;  // parts of one body
+    if (!(sTrigger && LayersCollide(s.layer, o.layer)) && !(oTrigger && LayersCollide(o.layer, s.layer))) return false;
+    return ShapesOverlap(*s.fixture, s.owner->body->GetTransform(), *o.fixture, o.owner->body->GetTransform());
+}
+
+void PhysicsWorld::FindOverlaps(ShapeState& s) {
+    b2AABB box;
+    s.fixture->GetShape()->ComputeAABB(&box, s.owner->body->GetTransform(), 0);
+    candidates_.clear();
+    OverlapCollector collect;
+    collect.out = &candidates_;
+    world_.QueryAABB(&collect, box);
+    for (b2Fixture* f : candidates_) {
+        auto* o = reinterpret_cast<ShapeState*>(f->GetUserData().pointer);
+        if (o == &s || !o->collider || !o->collider->IsAlive()) continue;
+        if (!s.listened && !o->listened) continue;  // nobody would hear of it
+        if (!Overlapping(s, *o)) continue;
+        Pair p;
+        p.a = std::min(s.serial, o->serial);
+        p.b = std::max(s.serial, o->serial);
+        found_.push_back(p);
+    }
+}
+
+void PhysicsWorld::AddPair(ShapeState& a, ShapeState& b, bool heard) {
+    a.partners.push_back({b.serial, heard});
+    b.partners.push_back({a.serial, heard});
+    ++pairCount_;
+}
+
+void PhysicsWorld::DropPair(uint64_t a, uint64_t b) {
+    bool dropped = false;
+    auto drop = [&dropped](ShapeState* s, uint64_t other) {
+        if (!s) return;
+        auto& list = s->partners;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].serial == other) {
+                list[i] = list.back();
+                list.pop_back();
+                dropped = true;
+                return;
+            }
+    };
+    drop(ShapeOf(a), b);
+    drop(ShapeOf(b), a);
+    if (dropped) --pairCount_;
+}
+
+void PhysicsWorld::StartListening(ShapeState& s) {
+    s.listened = true;
+    // A collider not tracked yet has no ongoing overlaps: all it overlaps is new.
+    if (!s.tracked || !s.fixture || !s.collider->IsAlive()) return;
+    // Overlaps that went on while nobody listened were entered, for all that the game could tell:
+    // they are taken as ongoing. Positions are those of the last tracking.
+    const b2Transform here = s.owner->tracked;
+    b2AABB box, now;
+    s.fixture->GetShape()->ComputeAABB(&box, here, 0);
+    s.fixture->GetShape()->ComputeAABB(&now, s.owner->body->GetTransform(), 0);
+    box.Combine(now);
     std::vector<b2Fixture*> candidates;
     OverlapCollector collect;
     collect.out = &candidates;
-    for (ShapeState* t : triggers_) {
-        if (!t->fixture || !t->collider->IsAlive()) continue;
-        b2AABB box;
-        t->fixture->GetShape()->ComputeAABB(&box, t->owner->body->GetTransform(), 0);
-        candidates.clear();
-        world_.QueryAABB(&collect, box);
-        for (b2Fixture* f : candidates) {
-            auto* o = reinterpret_cast<ShapeState*>(f->GetUserData().pointer);
-            if (o == t || !o->collider->IsAlive()) continue;
-            if (o->owner == t->owner && t->owner->rigidbody) continue;  // parts of one body
-            if (!LayersCollide(t->layer, o->layer)) continue;
-            if (!ShapesOverlap(*t->fixture, *f)) continue;
-            Pair p;
-            p.a = std::min(t->serial, o->serial);
-            p.b = std::max(t->serial, o->serial);
-            found_.push_back(p);
+    world_.QueryAABB(&collect, box);
+    for (b2Fixture* f : candidates) {
+        auto* o = reinterpret_cast<ShapeState*>(f->GetUserData().pointer);
+        if (o == &s || o->listened || !o->tracked || !o->collider || !o->collider->IsAlive()) continue;
+        const bool sTrigger = s.collider->isTrigger(), oTrigger = o->collider->isTrigger();
+        if (!sTrigger && !oTrigger) continue;
+        if (s.owner == o->owner && s.owner->rigidbody) continue;
+        if (!(sTrigger && LayersCollide(s.layer, o->layer)) && !(oTrigger && LayersCollide(o->layer, s.layer))) continue;
+        if (!ShapesOverlap(*s.fixture, here, *o->fixture, o->owner->tracked)) continue;
+        bool known = false;
+        for (const Partner& p : s.partners) known = known || p.serial == o->serial;
+        if (!known) AddPair(s, *o, true);
+    }
+}
+
+void PhysicsWorld::TrackTriggers() {
+    // Bodies that moved since the last tracking mark their shapes; the others keep their overlaps
+    // as they are, so sleeping things cost nothing here.
+    size_t keep = 0;
+    for (BodyState* b : moving_) {
+        const b2Transform& xf = b->body->GetTransform();
+        if (!SameFrame(xf, b->tracked)) {
+            b->tracked = xf;
+            MarkBodyShapesDirty(*b);
+        }
+        if (b->rigidbody && b->body->GetType() != b2_staticBody && b->body->IsAwake()) moving_[keep++] = b;
+        else b->moving = false;
+    }
+    moving_.resize(keep);
+
+    pending_.clear();
+    enters_.clear();
+    cursor_ = 0;
+    if (dirty_.empty()) return;
+    tracking_.swap(dirty_);
+    dirty_.clear();
+    found_.clear();
+    old_.clear();
+    for (ShapeState* s : tracking_) {
+        s->dirty = false;
+        for (const Partner& p : s->partners) {
+            Pair pair;
+            pair.a = std::min(s->serial, p.serial);
+            pair.b = std::max(s->serial, p.serial);
+            old_.push_back(pair);
+        }
+        if (s->fixture && s->collider->IsAlive()) {
+            FindOverlaps(*s);
+            s->tracked = true;
         }
     }
     std::sort(found_.begin(), found_.end());
     found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    std::sort(old_.begin(), old_.end());
+    old_.erase(std::unique(old_.begin(), old_.end()), old_.end());
 
-    // Compare with what overlapped before: new pairs enter, vanished pairs leave.
-    pending_.clear();
-    cursor_ = 0;
-    std::vector<Pair> merged;
-    merged.reserve(found_.size());
+    // Compare with what overlapped before: new pairs enter, vanished pairs leave (leaves first,
+    // in pair order, then enters, so that a collider moving from one area to the next hears it
+    // left before it hears it entered).
     size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < found_.size()) {
-        if (j == found_.size() || (i < pairs_.size() && pairs_[i] < found_[j])) {
-            if (pairs_[i].enteredA || pairs_[i].enteredB) pending_.push_back({false, pairs_[i], false});
-            ++i;
-        } else if (i == pairs_.size() || found_[j] < pairs_[i]) {
-            merged.push_back(found_[j]);
-            pending_.push_back({true, found_[j], false});
-            ++j;
+    while (i < old_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < old_.size() && old_[i] < found_[j])) {
+            Pair gone = old_[i++];
+            const PairFlags f = FindPair(gone.a, gone.b);
+            gone.enteredA = f.inA && f.inA->heard;
+            gone.enteredB = f.inB && f.inB->heard;
+            DropPair(gone.a, gone.b);
+            if (gone.enteredA || gone.enteredB) pending_.push_back({false, gone, false});
+        } else if (i == old_.size() || found_[j] < old_[i]) {
+            const Pair& fresh = found_[j++];
+            AddPair(*ShapeOf(fresh.a), *ShapeOf(fresh.b), false);
+            enters_.push_back({true, fresh, false});
         } else {
-            merged.push_back(pairs_[i]);
             ++i;
             ++j;
         }
     }
-    pairs_.swap(merged);
+    pending_.insert(pending_.end(), enters_.begin(), enters_.end());
+    tracking_.clear();
 }
 
-PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t a, uint64_t b) {
-    Pair key;
-    key.a = a;
-    key.b = b;
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
-    return it != pairs_.end() && *it == key ? &*it : nullptr;
+PhysicsWorld::PairFlags PhysicsWorld::FindPair(uint64_t a, uint64_t b) {
+    PairFlags f;
+    auto find = [](ShapeState* s, uint64_t other) -> Partner* {
+        if (!s) return nullptr;
+        for (Partner& p : s->partners)
+            if (p.serial == other) return &p;
+        return nullptr;
+    };
+    f.inA = find(ShapeOf(a), b);
+    f.inB = find(ShapeOf(b), a);
+    return f;
 }
 
 void PhysicsWorld::Dispatch() {
-    // Leaves first (in pair order), then enters, so that a collider moving from one area to the
-    // next hears it left before it hears it entered.
-    std::stable_partition(pending_.begin(), pending_.end(), [](const TriggerEvent& e) { return !e.enter; });
     while (cursor_ < pending_.size()) {
         const size_t i = cursor_++;
         if (pending_[i].done) continue;
@@ -535,19 +757,19 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::Deliver(TriggerEvent& ev) {
     const uint64_t a = ev.pair.a, b = ev.pair.b;
     if (ev.enter) {
-        Pair* p = FindPair(a, b);
+        PairFlags p = FindPair(a, b);
         if (!p) return;
         Collider2D* ca = Registered(a);
         Collider2D* cb = Registered(b);
         if (!ca || !cb || !ca->IsAlive() || !cb->IsAlive()) return;
-        p->enteredA = true;
+        p.inA->heard = true;
         Notify(*ca, *cb, true);
         // The first side's callbacks may have ended the overlap (and sent its leave).
         p = FindPair(a, b);
         ca = Registered(a);
         cb = Registered(b);
         if (!p || !ca || !cb || !cb->IsAlive()) return;
-        p->enteredB = true;
+        p.inB->heard = true;
         Notify(*cb, *ca, true);
         return;
     }
@@ -562,12 +784,19 @@ void PhysicsWorld::Deliver(TriggerEvent& ev) {
 
 void PhysicsWorld::Notify(Collider2D& self, Collider2D& other, bool enter) {
     if (owner_.IsTearingDown()) return;  // nobody is left to tell
-    std::vector<Handle<Behaviour>> targets;
+    // One list per nesting depth (a callback may end overlaps, which notifies again), kept.
+    if (notifyScratch_.size() <= notifyDepth_) notifyScratch_.emplace_back();
+    std::vector<Handle<Behaviour>>& targets = notifyScratch_[notifyDepth_];
+    targets.clear();
     auto gather = [&targets](SceneObject& o) {
-        for (const auto& comp : o.components())
+        for (const auto& comp : o.components()) {
+            // Only types with trigger callbacks: the others' are empty.
+            const TypeInfo* t = comp->Type();
+            if (!t || !(t->steps & kStepTrigger)) continue;
             if (auto* beh = dynamic_cast<Behaviour*>(comp.get()); beh && !dynamic_cast<Collider2D*>(beh) &&
                                                                    !dynamic_cast<Rigidbody2D*>(beh))
                 targets.emplace_back(beh);
+        }
     };
     SceneObject& own = self.sceneObject();
     gather(own);
@@ -576,11 +805,12 @@ void PhysicsWorld::Notify(Collider2D& self, Collider2D& other, bool enter) {
         if (&bodyObject != &own) gather(bodyObject);
     }
     const uint64_t otherSerial = other.serial_;
+    ++notifyDepth_;
     for (auto& h : targets) {
         Behaviour* beh = h.Get();
         if (!beh || !beh->isActiveAndEnabled()) continue;
         // A callback may have removed the other collider altogether.
-        if (!Registered(otherSerial)) return;
+        if (!Registered(otherSerial)) break;
         try {
             if (enter) beh->TriggerEnter(other);
             else beh->TriggerLeave(other);
@@ -588,6 +818,7 @@ void PhysicsWorld::Notify(Collider2D& self, Collider2D& other, bool enter) {
             Log::Error(e.what());
         }
     }
+    --notifyDepth_;
 }
 
 Physics2D::Stats PhysicsWorld::GetStats() const {
@@ -596,7 +827,7 @@ Physics2D::Stats PhysicsWorld::GetStats() const {
     for (const auto& b : bodies_)
         if (b->body->GetType() != b2_staticBody && b->body->IsAwake()) ++st.awakeBodies;
     st.colliders = static_cast<int>(shapes_.size());
-    st.triggerPairs = static_cast<int>(pairs_.size());
+    st.triggerPairs = static_cast<int>(pairCount_);
     return st;
 }
 

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,15 @@ struct BodyState {
     float angle = 0.0f;    // radians, as last synced
     std::vector<ShapeState*> shapes;
     size_t index = 0;
+    b2Transform tracked;   // where the body stood when trigger overlaps were last found
+    bool moving = false;   // on the list of bodies that may be awake or have been moved
+    bool syncing = false;  // on this sync's list
+};
+
+// One overlap of a trigger pair as one side keeps it.
+struct Partner {
+    uint64_t serial = 0;  // the other collider
+    bool heard = false;   // this side was told of the enter
 };
 
 struct ShapeState {
@@ -51,7 +61,14 @@ struct ShapeState {
     uint32_t version = 0;  // collider transform version the fixture was built for
     int layer = 0;
     Geometry local;        // in the owner body's frame
-    size_t index = 0, triggerIndex = SIZE_MAX;
+    size_t index = 0;
+    // Its overlaps are tracked: a trigger callback sits on its object or its body's object (or
+    // did once). A pair is tracked when either side is.
+    bool listened = false;
+    bool dirty = false;    // its overlaps must be found again at the next tracking
+    bool tracked = false;  // its overlaps were found at least once
+    bool syncing = false;  // on this sync's list
+    std::vector<Partner> partners;  // tracked overlaps, with the listened side or sides
 };
 
 // The world-space shape of a collider now.
@@ -80,6 +97,8 @@ public:
 
     void PhysicsStep(float dt) override;
     void ComponentDestroyed(Component& c) override;
+    void ComponentDying(Component& c) override;
+    void TriggerListenerAttached(Behaviour& b) override;
 
     void AddBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
@@ -89,6 +108,8 @@ public:
     void RebuildShape(ShapeState& s);
     void UpdateMass(BodyState& b);
     void ApplyBodySettings(BodyState& b);
+    // The body may have been woken or moved outside a step: look at it after the next one.
+    void Touched(BodyState& b);
 
     // Brings Box2D up to date with moved transforms and changed layers (cheap when nothing moved).
     void Sync();
@@ -105,6 +126,7 @@ public:
     // Scratch space for queries.
     std::vector<RaycastHit2D> hitScratch;
     std::vector<std::pair<uint64_t, Collider2D*>> colliderScratch;
+    std::vector<b2Fixture*> fixtureScratch;
 
     Physics2D::Stats GetStats() const;
 
@@ -115,6 +137,11 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
+    struct PairFlags {
+        Partner* inA = nullptr;  // a's entry for b
+        Partner* inB = nullptr;
+        explicit operator bool() const { return inA && inB; }
+    };
     struct TriggerEvent {
         bool enter = false;
         Pair pair;
@@ -123,31 +150,57 @@ private:
 
     BodyState& NewBody(Transform& t, Rigidbody2D* rb);
     void DestroyBody(BodyState& b);
-    void Attach(ShapeState& s);
+    // Puts the shape on its nearest body; `fresh` for a new collider (nothing of it tracked yet).
+    void Attach(ShapeState& s, bool fresh = false);
     void Detach(ShapeState& s);
     void BuildFixture(ShapeState& s);
     BodyState* NearestBody(const Collider2D& c) const;
     void PushBody(BodyState& b);
+    void SyncShape(ShapeState& s);
+    void CollectMoving();
     void Pull();
     void TrackTriggers();
+    // Finds the tracked overlaps of dirty shape `s` into found_.
+    void FindOverlaps(ShapeState& s);
+    bool Overlapping(ShapeState& s, ShapeState& o) const;
+    void MarkDirty(ShapeState& s);
+    void MarkBodyShapesDirty(BodyState& b);
+    bool HasListener(const ShapeState& s) const;
+    // `s` is listened to from now on: its current overlaps with colliders nobody listened to are
+    // taken as ongoing (told of their enter), as they were all along.
+    void StartListening(ShapeState& s);
+    void AddPair(ShapeState& a, ShapeState& b, bool heard);
+    void DropPair(uint64_t a, uint64_t b);
     void Dispatch();
     void Deliver(TriggerEvent& ev);
     // Calls TriggerEnter / TriggerLeave(other) on the behaviours of `self`'s object and of its
     // rigid body's object.
     void Notify(Collider2D& self, Collider2D& other, bool enter);
-    Pair* FindPair(uint64_t a, uint64_t b);
+    PairFlags FindPair(uint64_t a, uint64_t b);
+    ShapeState* ShapeOf(uint64_t serial) const;
 
     World& owner_;
     Settings settings_;
     b2World world_;
     std::vector<std::unique_ptr<BodyState>> bodies_;
     std::vector<std::unique_ptr<ShapeState>> shapes_;
-    std::vector<ShapeState*> triggers_;
     std::unordered_map<uint64_t, ShapeState*> bySerial_;
-    std::vector<Pair> pairs_, found_;
-    std::vector<TriggerEvent> pending_;
+    size_t pairCount_ = 0;
+    // Bodies that may be awake, or were moved or woken since the last step.
+    std::vector<BodyState*> moving_;
+    // Shapes whose overlaps must be found again: moved, rebuilt, relayered or dying.
+    std::vector<ShapeState*> dirty_;
+    // Scratch of the step, kept so that a steady frame allocates nothing.
+    std::vector<Transform*> changed_;
+    std::vector<BodyState*> syncBodies_;
+    std::vector<ShapeState*> syncShapes_;
+    std::vector<ShapeState*> tracking_;
+    std::vector<b2Fixture*> candidates_;
+    std::vector<Pair> found_, old_;
+    std::vector<TriggerEvent> pending_, enters_;
+    std::deque<std::vector<Handle<Behaviour>>> notifyScratch_;
+    size_t notifyDepth_ = 0;
     size_t cursor_ = 0;
-    uint64_t syncedAt_ = ~0ull;
     uint64_t nextSerial_ = 1;
 };
 

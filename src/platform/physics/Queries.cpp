@@ -28,6 +28,7 @@ PhysicsWorld& Current() {
 ShapeState* StateOf(b2Fixture* f) { return reinterpret_cast<ShapeState*>(f->GetUserData().pointer); }
 
 bool Passes(const ShapeState& s, const QueryFilter& filter) {
+    if (!s.collider) return false;  // the world is ending
     const Collider2D& c = *s.collider;
     if (!c.IsAlive()) return false;
     const int layer = c.sceneObject().layer();
@@ -37,8 +38,10 @@ bool Passes(const ShapeState& s, const QueryFilter& filter) {
     return true;
 }
 
+// Collects into the physics world's scratch list (queries do not nest).
 struct Candidates final : b2QueryCallback {
-    std::vector<b2Fixture*> fixtures;
+    explicit Candidates(PhysicsWorld& p) : fixtures(p.fixtureScratch) { fixtures.clear(); }
+    std::vector<b2Fixture*>& fixtures;
     bool ReportFixture(b2Fixture* f) override {
         fixtures.push_back(f);
         return true;
@@ -72,7 +75,7 @@ int CopyColliders(std::vector<std::pair<uint64_t, Collider2D*>>& found, std::spa
 
 // Colliders covering a point, appended as zero-distance hits.
 void PointHits(PhysicsWorld& p, const b2Vec2& point, const QueryFilter& filter, std::vector<RaycastHit2D>& out) {
-    Candidates cand;
+    Candidates cand(p);
     b2AABB box;
     box.lowerBound = point - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = point + b2Vec2(1e-4f, 1e-4f);
@@ -118,7 +121,7 @@ b2PolygonShape QueryBox(const Vec2& size, float angleDegrees) {
 
 void OverlapShape(PhysicsWorld& p, const b2Shape& shape, const b2Transform& xf, const QueryFilter& filter,
                   std::vector<std::pair<uint64_t, Collider2D*>>& out) {
-    Candidates cand;
+    Candidates cand(p);
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
     p.box2d().QueryAABB(&cand, box);
@@ -171,7 +174,7 @@ int BoxCast(const Vec2& origin, const Vec2& size, float angleDegrees, const Vec2
         box.ComputeAABB(&end, b2Transform(start.p + travel, start.q), 0);
         area.Combine(end);
     }
-    Candidates cand;
+    Candidates cand(p);
     p.box2d().QueryAABB(&cand, area);
     for (b2Fixture* f : cand.fixtures) {
         ShapeState* s = StateOf(f);

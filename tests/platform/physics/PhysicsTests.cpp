@@ -100,6 +100,54 @@ TEST(Triggers, EnterAndLeaveWhateverTheBodyTypes) {
     }
 }
 
+TEST(Triggers, MovingFromOneAreaToTheNextLeavesAndEntersInTheSameFrameForEveryBodyPairing) {
+    const Body kinds[] = {Body::None, Body::Static, Body::Kinematic, Body::Dynamic};
+    for (Body areaBody : kinds)
+        for (Body thingBody : kinds)
+            for (bool asleep : {false, true}) {
+                if (asleep && thingBody != Body::Dynamic) continue;
+                SCOPED_TRACE(testing::Message() << "area body " << static_cast<int>(areaBody) << ", thing body "
+                                                << static_cast<int>(thingBody) << (asleep ? ", asleep" : ""));
+                Scene s;
+                s.Box("A", {0, 0}, areaBody, true, {2, 2});
+                s.Box("B", {4, 0}, areaBody, true, {2, 2});
+                SceneObject& thing = s.Box("Thing", {0, 0}, thingBody);
+                if (asleep) thing.GetComponent<Rigidbody2D>()->Sleep();
+                s.Steps();
+                ASSERT_EQ(s.Take(), (Lines{"A enter Thing", "Thing enter A"}));
+
+                thing.transform().setPosition(Vec3(4, 0, 0));
+                Lines frame;
+                for (int i = 0; i < 3 && frame.empty(); ++i) {
+                    s.w.Step();
+                    frame = s.Take();
+                }
+                EXPECT_EQ(frame, (Lines{"A leave Thing", "Thing leave A", "B enter Thing", "Thing enter B"}));
+            }
+}
+
+TEST(Triggers, AListenerAddedToAnOngoingOverlapHearsItsLeaveButNoEnter) {
+    // Nobody listens to the area or the thing at first; the overlap goes on while a listener is
+    // added to the thing: it is told when the thing leaves, and never of an enter.
+    std::vector<std::string> log;
+    TestWorld w;
+    SceneObject& area = w.Create("Area");
+    area.AddComponent<BoxCollider2D>()->setIsTrigger(true);
+    SceneObject& thing = w.Create("Thing");
+    thing.AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Kinematic);
+    thing.AddComponent<BoxCollider2D>();
+    w.StepSeconds(0.05f);
+    thing.AddComponent<TriggerLog>()->out = &log;
+    w.StepSeconds(0.05f);
+    EXPECT_EQ(log, Lines{});
+    thing.transform().setPosition(Vec3(5, 0, 0));
+    w.StepSeconds(0.05f);
+    EXPECT_EQ(log, Lines{"Thing leave Area"});
+    thing.transform().setPosition(Vec3(0, 0, 0));
+    w.StepSeconds(0.05f);
+    EXPECT_EQ(log, (Lines{"Thing leave Area", "Thing enter Area"}));
+}
+
 TEST(Triggers, DynamicBodyFallingThroughAStaticTrigger) {
     Scene s;
     s.Box("Area", {0, 0}, Body::None, true, {4, 1});
