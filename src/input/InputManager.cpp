@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "input/InputMarkers.h"
+#include "input/SelectableContent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DrawOrder.h"
 #include "platform/render/SpriteRenderer.h"
@@ -37,6 +38,14 @@ InputState& State() { return World::Current().Global<InputState>(); }
 
 bool PhaseIs(TouchPhase p, std::initializer_list<TouchPhase> any) {
     return std::find(any.begin(), any.end(), p) != any.end();
+}
+
+// The object a touch now begins on (or is handed to): its selectables, resting until a touch
+// begins on them, run again.
+void WakeSelectables(SceneObject* object) {
+    if (!object) return;
+    for (const auto& c : object->components())
+        if (auto* s = dynamic_cast<SelectableContent*>(c.get())) s->Wake();
 }
 
 bool Contains(const std::vector<Handle<SceneObject>>& list, const SceneObject* o) {
@@ -96,6 +105,7 @@ void InputManager::EveryFrame() {
         SceneObject* object = hit ? &hit->sceneObject() : nullptr;
         s.mainHitObject = object;
         s.mainSelectObject = object;
+        WakeSelectables(object);
         input->hasTouchedObject = object != nullptr;
         if (s.mainSelectObject) {
             hasBegunInput[input->fingerId] = true;
@@ -393,6 +403,7 @@ void InputManager::SetMainHitAndSelectObject(SceneObject* go, bool invokeTouchEv
     InputState& s = State();
     s.mainHitObject = go;
     s.mainSelectObject = go;
+    WakeSelectables(go);
     if (invokeTouchEvent) {
         if (!Instance()) throw GameError("SetMainHitAndSelectObject needs an InputManager");
         InvokeTouchEvent(true);

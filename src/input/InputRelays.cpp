@@ -35,7 +35,11 @@ void InputTunnel::Created() {
 }
 
 void InputTunnel::EveryFrame() {
-    if (findType != ETargetFind::ChildUpdate) return;
+    if (findType != ETargetFind::ChildUpdate) {
+        // Only a tunnel that looks for its child every frame has anything to do here.
+        if (Type() && Type()->everyFrameFrom == typeid(InputTunnel)) Rest(kStepEveryFrame);
+        return;
+    }
     if (!target) {
         FindChild();
         TakeTarget(target.Get());

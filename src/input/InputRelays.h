@@ -15,6 +15,8 @@ namespace Zelvo::Core {
 // the tunnel as its first child receives the touches).
 class InputTunnel : public InputBehaviour {
 public:
+    // Set from content: a tunnel that does not look for its child every frame (ChildUpdate)
+    // rests in its every-frame step from its first one on.
     ETargetFind findType = ETargetFind::Default;
     Platform::Handle<Platform::SceneObject> target;
     // Also send touch-down to the target when handing the touch over.

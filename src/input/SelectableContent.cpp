@@ -30,7 +30,13 @@ void SelectableContent::Created() {
 void SelectableContent::AfterUpdate() {
     SceneObject* self = &sceneObject();
     if (!isSelected_) {
-        if (!InputManager::TouchDown(self)) return;
+        if (!InputManager::TouchDown(self)) {
+            // Nothing to do until a touch begins on this object: the input manager wakes the
+            // selectables of the object it makes the main hit (Select wakes one too).
+            if (!InputManager::TouchDown() && Type() && Type()->afterUpdateFrom == typeid(SelectableContent))
+                Rest(kStepAfterUpdate);
+            return;
+        }
         if (!PreSelectCheck()) return;
         lastWorldPosition_ = InputManager::GetWorldPosition();
         Select(true);
@@ -76,6 +82,7 @@ void SelectableContent::Select(bool triggerCallback) {
     if (isSelected_) return;
     isSelected_ = true;
     UpdateLift();
+    Wake();
     if (triggerCallback) OnTouch();
     onSelectChange.Invoke(true);
     RunSelectCallbacks(true);

@@ -53,6 +53,11 @@ void PhysicsObject::Enabled() {
     initRoutine_ = StartRoutine(Initialize(ignoreStartFrozen));
 }
 
+void PhysicsObject::Stir() {
+    Wake();
+    sceneObject().WakeWatchers();
+}
+
 void PhysicsObject::SetConstrainToDefault() {
     onConstrain = [this](PhysicsRoom& room, Vec3 position, Vec3 extents, float minHeight, Vec2& floor) {
         return Constrain(room, position, extents, minHeight, floor);
@@ -121,6 +126,7 @@ Vec2 PhysicsObject::ConstrainBody(PhysicsRoom& room, Vec2 position, Vec2& floorP
 }
 
 void PhysicsObject::PlaceObject(PhysicsRoom& room) {
+    Stir();
     Vec2 floor(0.0f);
     const Vec2 pos = ConstrainBody(room, BodyPosition(*this), floor);
     SetBodyPosition(*this, pos);
@@ -130,6 +136,7 @@ void PhysicsObject::PlaceObject(PhysicsRoom& room) {
 }
 
 void PhysicsObject::RefreshFallingOnto(Vec2 position, Vec2 floorPosition) {
+    Stir();
     ClearFallingOnto();
     const float h = std::max(targetHeight, position.y - floorPosition.y);
     const Bounds own = collider_ ? collider_->bounds() : Bounds{Vec3(position, 0.0f), Vec3(0.0f)};
@@ -183,6 +190,19 @@ float PhysicsObject::TopOfFallingOnto() const {
 
 void PhysicsObject::RecomputeHeight() { height = BodyPosition(*this).y - TopOfFallingOnto(); }
 
+void PhysicsObject::RestWhileStill(const PhysicsRoom* room, PhysicsObject* beneath) {
+    // The sleeping step does something again only once the body drifts (its object moves), the
+    // object beneath wakes (and stirs its object), or a method changes this one's state.
+    (void)room;
+    if (updateWhileSleeping) return;
+    // Still adrift (no room to be placed in yet): it keeps looking every step.
+    if (std::fabs(BodyPosition(*this).x - fallingOntoPosition.x) > kReplaceDistance) return;
+    if (Type() && Type()->physicsStepFrom != typeid(PhysicsObject)) return;  // a subclass's own step
+    Rest(kStepPhysics);
+    WakeOnChange(sceneObject());
+    if (beneath) WakeOnChange(beneath->sceneObject());
+}
+
 void PhysicsObject::SetDepth() {
     const Vec2 p = BodyPosition(*this);
     transform().setPosition(Vec3(p, height));
@@ -208,7 +228,10 @@ void PhysicsObject::PhysicsStep() {
         else if (std::fabs(body.x - fallingOntoPosition.x) > kReplaceDistance && room && !IsCarried()) PlaceObject(*room);
 
         PhysicsObject* beneath = fallingOntoObject.Get();
-        if (!beneath || beneath->isSleeping || transform().parent() == &beneath->transform()) return;
+        if (!beneath || beneath->isSleeping || transform().parent() == &beneath->transform()) {
+            RestWhileStill(room, beneath);
+            return;
+        }
         // The thing beneath has woken up (it is being carried away): fall to what lies below.
         setEnabled(true);
         isFrozen = false;
@@ -256,6 +279,7 @@ void PhysicsObject::PhysicsStep() {
 // ---- Control
 
 bool PhysicsObject::TakeControl(SceneObject& requester, bool exclusive, bool clearVelocity) {
+    Stir();
     if (SceneObject* current = controller.Get(); current && current != &requester && isExclusiveControl) {
         Log::Warning("PhysicsObject is already controlled!");
         return false;
@@ -272,6 +296,7 @@ bool PhysicsObject::TakeControl(SceneObject& requester, bool exclusive, bool cle
 }
 
 bool PhysicsObject::ReleaseControl(SceneObject& requester, bool clearVelocity, bool changeBodyType) {
+    Stir();
     if (controller.Get() != &requester) {
         Log::Warning("PhysicsObject is not controlled or already controlled by another requester, can't release!");
         return false;
@@ -289,6 +314,7 @@ bool PhysicsObject::IsController(const SceneObject& requester) const { return co
 // ---- Sleep and state
 
 void PhysicsObject::Wakeup(bool setToDynamic, bool reinitialize) {
+    Stir();
     const bool wasRunning = isActiveAndEnabled();
     if (reinitialize) skipStartFreeze_ = true;
     setEnabled(true);  // runs the initialisation when the behaviour was off
@@ -302,6 +328,7 @@ void PhysicsObject::Wakeup(bool setToDynamic, bool reinitialize) {
 }
 
 void PhysicsObject::Sleep(bool freeze) {
+    Stir();
     isSleeping = true;
     if (freeze) isFrozen = true;
     if (Rigidbody2D* b = rigidbody_.Get()) {
@@ -311,18 +338,21 @@ void PhysicsObject::Sleep(bool freeze) {
 }
 
 void PhysicsObject::ChangeBodyType(bool setToDynamic) {
+    Stir();
     if (Rigidbody2D* b = rigidbody_.Get())
         b->setBodyType(setToDynamic ? RigidbodyType2D::Dynamic : RigidbodyType2D::Kinematic);
     isSleeping = false;
 }
 
 void PhysicsObject::SetTargetHeight(float newHeight, bool wakeup) {
+    Stir();
     if (newHeight > 0.0f && wakeup && !isRemoteControlled()) Wakeup(true);
     if (newHeight > targetHeight) SetBodyPosition(*this, BodyPosition(*this) + Vec2(0.0f, newHeight - targetHeight));
     targetHeight = newHeight;
 }
 
 void PhysicsObject::SnapToGround(bool invokeCallback, std::optional<Vec2> overridePosition) {
+    Stir();
     if (overridePosition) fallingOntoPosition = *overridePosition;
     SetBodyPosition(*this, fallingOntoPosition);
     ClearFallingOnto();
@@ -333,6 +363,7 @@ void PhysicsObject::SnapToGround(bool invokeCallback, std::optional<Vec2> overri
 }
 
 void PhysicsObject::OverrideFallingPosition(Vec2 position) {
+    Stir();
     SetBodyPosition(*this, Vec2(position.x, BodyPosition(*this).y));
     fallingOntoPosition = position;
     ClearFallingOnto();
@@ -340,25 +371,32 @@ void PhysicsObject::OverrideFallingPosition(Vec2 position) {
     SetDepth();
 }
 
-void PhysicsObject::RefreshFallingPosition() { fallingOntoPosition.x = BodyPosition(*this).x; }
+void PhysicsObject::RefreshFallingPosition() {
+    Stir();
+    fallingOntoPosition.x = BodyPosition(*this).x;
+}
 
 void PhysicsObject::RefreshFallingOntoPosition(Vec2 position, bool clearFallingOnto) {
+    Stir();
     fallingOntoPosition = Vec2(position.x, GetGroundPosition());
     if (clearFallingOnto) ClearFallingOnto();
 }
 
 void PhysicsObject::ClearFallingOnto() {
+    Stir();
     fallingOntoCollider.Reset();
     fallingOntoObject.Reset();
 }
 
 void PhysicsObject::SetRotation(float degrees) {
+    Stir();
     Vec3 e = transform().localEulerAngles();
     e.z = degrees;
     transform().setLocalEulerAngles(e);
 }
 
 void PhysicsObject::AddForce(Vec2 force, ForceMode2D mode) {
+    Stir();
     if (Rigidbody2D* b = rigidbody_.Get()) b->AddForce(force, mode);
 }
 

@@ -12,6 +12,11 @@
 // The transform's z always equals the height, so lifted things win the input manager's hit
 // search. Requesters (the finger, machines, props) take and release control through
 // TakeControl / ReleaseControl and push it along with Move, applied at the next physics step.
+//
+// A sleeping object whose step has nothing to do rests (costs nothing a frame) until its object
+// or the object it stands on changes, or one of its methods changes its state; each such method
+// calls Stir(), which also wakes what rests watching this object (its shadow, objects stacked on
+// it). Code that writes the fields below directly on a sleeping object calls Stir() after.
 
 #include <functional>
 #include <optional>
@@ -92,6 +97,8 @@ public:
     void Move(Platform::Vec2 delta) { moveOffset += delta; }
 
     // ---- Sleep and state
+    // Its state changed: the physics step runs again, and so does whatever rests watching it.
+    void Stir();
     void Wakeup(bool setToDynamic = true, bool reinitialize = false);
     void Sleep(bool freeze = false);
     void ChangeBodyType(bool setToDynamic);
@@ -125,6 +132,7 @@ private:
     Platform::Vec2 ConstrainBody(PhysicsRoom& room, Platform::Vec2 position, Platform::Vec2& floorPosition);
     void RecomputeHeight();
     void SetDepth();
+    void RestWhileStill(const PhysicsRoom* room, PhysicsObject* beneath);
     void Land(Platform::Vec2 at, bool hitObject);
     // Height of the body above the top of the falling-onto collider, or above the ground point.
     float TopOfFallingOnto() const;

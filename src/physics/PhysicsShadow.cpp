@@ -28,7 +28,20 @@ void PhysicsShadow::Created() {
 
 void PhysicsShadow::Enabled() { Refresh(); }
 
-void PhysicsShadow::AfterUpdate() { Refresh(); }
+void PhysicsShadow::AfterUpdate() {
+    Refresh();
+    // While its object rests (asleep and still) nothing the shadow shows can change until that
+    // object, the shadow's own object, the room or what the object stands on changes.
+    PhysicsObject* obj = physicsObject.Get();
+    PhysicsRoom* room = PhysicsRoom::Active();
+    if (!obj || !room || !obj->IsResting(kStepPhysics)) return;
+    if (Type() && Type()->afterUpdateFrom != typeid(PhysicsShadow)) return;  // a subclass's own step
+    Rest(kStepAfterUpdate);
+    WakeOnChange(sceneObject());
+    WakeOnChange(obj->sceneObject());
+    WakeOnChange(room->sceneObject());
+    if (Collider2D* c = obj->fallingOntoCollider.Get()) WakeOnChange(c->sceneObject());
+}
 
 bool PhysicsShadow::IsShown() const {
     if (const SpriteRenderer* r = renderer_.Get()) return r->enabled();

@@ -77,6 +77,12 @@ private:
     int8_t lists_[3] = {0, 0, 0};  // per step list: 0 not in it, 1 in its pass, 2 waiting to join
 };
 
+// The class that declares a step function (for TypeInfo; never called).
+template <class C>
+C* StepClass(void (C::*)());
+template <auto Step>
+using StepClassOf = std::remove_pointer_t<decltype(StepClass(Step))>;
+
 // Which lifecycle steps T overrides, decided at compile time from the class that declares each
 // step function.
 template <class T>

@@ -405,7 +405,12 @@ const TypeInfo& TypeRegistry::Register(std::string name, int order) {
         c->Describe(f);
         return c;
     };
-    if constexpr (std::is_base_of_v<Behaviour, T>) info.steps = StepsOf<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        info.steps = StepsOf<T>();
+        info.everyFrameFrom = typeid(StepClassOf<&T::EveryFrame>);
+        info.afterUpdateFrom = typeid(StepClassOf<&T::AfterUpdate>);
+        info.physicsStepFrom = typeid(StepClassOf<&T::PhysicsStep>);
+    }
     return Add(std::move(info));
 }
 

@@ -186,6 +186,7 @@ private:
     bool destroyed_ = false;
     int layer_ = 0;
     std::vector<Watcher> watchers_;
+    size_t sweepWatchersAt_ = 8;
 };
 
 template <class T>

@@ -28,6 +28,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     uint32_t steps = 0;
     int order = 0;  // lower runs first within a step
+    // The classes that declare the type's every-frame, after-update and physics steps: a base
+    // that rests in its own step checks that the type has not taken the step over.
+    std::type_index everyFrameFrom = typeid(void), afterUpdateFrom = typeid(void), physicsStepFrom = typeid(void);
     // Named methods, collected from Describe the first time they are asked for.
     const MethodInfo* FindMethod(std::string_view name) const;
     const std::vector<MethodInfo>& Methods() const;

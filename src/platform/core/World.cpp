@@ -662,10 +662,15 @@ void Behaviour::Wake() {
 
 void Behaviour::WakeOnChange(SceneObject& object) {
     auto& list = object.watchers_;
-    // Stale asks (from before a wake, or of dead behaviours) go now, so a list never grows.
-    std::erase_if(list, [this](const SceneObject::Watcher& w) {
-        return !w.life->object || w.behaviour->restGeneration_ != w.generation || w.behaviour == this;
-    });
+    // Stale asks (from before a wake, or of dead behaviours) are swept out whenever the list has
+    // doubled since the last sweep: a list never grows past twice its live asks, at a constant
+    // cost per ask.
+    if (list.size() >= object.sweepWatchersAt_) {
+        std::erase_if(list, [this](const SceneObject::Watcher& w) {
+            return !w.life->object || w.behaviour->restGeneration_ != w.generation || w.behaviour == this;
+        });
+        object.sweepWatchersAt_ = std::max<size_t>(8, 2 * list.size());
+    }
     list.push_back({LifeToken(), this, restGeneration_});
 }
 

@@ -193,6 +193,7 @@ void Collider2D::Disabled() {
 
 void Collider2D::ShapeChanged() {
     if (state_) PhysicsWorld::Of(world()).RebuildShape(*state_);
+    sceneObject().WakeWatchers();
 }
 
 void Collider2D::setIsTrigger(bool on) {

@@ -88,8 +88,20 @@ const b2Shape* MakeShape(const Geometry& g, float skin, b2PolygonShape& poly, b2
 // ---- Set-up -------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : owner_(world), settings_(DefaultSettings()), world_(ToB2(settings_.gravity)) {
+    : owner_(world), settings_(DefaultSettings()), world_(ToB2(settings_.gravity)), parked_(b2Vec2(0.0f, 0.0f)) {
     world_.SetAllowSleeping(true);
+    parked_.SetAllowSleeping(true);
+    parked_.SetAutoClearForces(false);
+}
+
+void PhysicsWorld::QueryAABB(b2QueryCallback* callback, const b2AABB& box) const {
+    world_.QueryAABB(callback, box);
+    if (parkedCount_) parked_.QueryAABB(callback, box);
+}
+
+void PhysicsWorld::RayCast(b2RayCastCallback* callback, const b2Vec2& from, const b2Vec2& to) const {
+    world_.RayCast(callback, from, to);
+    if (parkedCount_) parked_.RayCast(callback, from, to);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -177,7 +189,11 @@ BodyState& PhysicsWorld::NewBody(Transform& t, Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::DestroyBody(BodyState& b) {
-    world_.DestroyBody(b.body);
+    if (b.parked) {
+        --parkedCount_;
+        parkedFlush_ = true;
+    }
+    b.body->GetWorld()->DestroyBody(b.body);
     b.transform->Watch(false);
     if (b.moving) std::erase(moving_, &b);
     const size_t i = b.index;
@@ -189,9 +205,103 @@ void PhysicsWorld::DestroyBody(BodyState& b) {
 }
 
 void PhysicsWorld::Touched(BodyState& b) {
+    if (b.parked) Unpark(b);
     if (b.moving) return;
     b.moving = true;
     moving_.push_back(&b);
+}
+
+void PhysicsWorld::MoveBody(BodyState& b, b2World& to) {
+    b2Body* old = b.body;
+    b2BodyDef def;
+    def.type = old->GetType();
+    def.position = old->GetPosition();
+    def.angle = old->GetAngle();
+    def.linearVelocity = old->GetLinearVelocity();
+    def.angularVelocity = old->GetAngularVelocity();
+    def.linearDamping = old->GetLinearDamping();
+    def.angularDamping = old->GetAngularDamping();
+    def.allowSleep = old->IsSleepingAllowed();
+    def.awake = old->IsAwake();
+    def.fixedRotation = old->IsFixedRotation();
+    def.bullet = old->IsBullet();
+    def.enabled = old->IsEnabled();
+    def.gravityScale = old->GetGravityScale();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
+    b2Body* body = to.CreateBody(&def);
+    for (ShapeState* s : b.shapes) {
+        b2Fixture* f = s->fixture;
+        if (!f) continue;
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.restitutionThreshold = f->GetRestitutionThreshold();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        fd.userData.pointer = f->GetUserData().pointer;
+        s->fixture = body->CreateFixture(&fd);
+    }
+    b2MassData md;
+    old->GetMassData(&md);
+    if (def.type == b2_dynamicBody) body->SetMassData(&md);
+    old->GetWorld()->DestroyBody(old);
+    b.body = body;
+}
+
+void PhysicsWorld::Park(BodyState& b) {
+    MoveBody(b, parked_);
+    b.parked = true;
+    ++parkedCount_;
+    parkedFlush_ = true;
+}
+
+void PhysicsWorld::Unpark(BodyState& b) {
+    MoveBody(b, world_);
+    b.parked = false;
+    --parkedCount_;
+    parkedFlush_ = true;
+}
+
+namespace {
+// Box2D's own test of whether two fixtures' filters let them collide.
+bool FiltersCollide(const b2Fixture& a, const b2Fixture& b) {
+    const b2Filter& fa = a.GetFilterData();
+    const b2Filter& fb = b.GetFilterData();
+    if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) return fa.groupIndex > 0;
+    return (fa.maskBits & fb.categoryBits) != 0 && (fa.categoryBits & fb.maskBits) != 0;
+}
+
+struct FixtureList final : b2QueryCallback {
+    std::vector<b2Fixture*>* out;
+    bool ReportFixture(b2Fixture* f) override {
+        out->push_back(f);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::UnparkNearMovers() {
+    if (!parkedCount_) return;
+    unpark_.clear();
+    FixtureList collect;
+    collect.out = &candidates_;
+    for (BodyState* b : moving_) {
+        // A contact needs a dynamic body; Box2D makes one where the fat boxes overlap.
+        if (b->parked || b->body->GetType() != b2_dynamicBody || !b->body->IsAwake()) continue;
+        for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+            candidates_.clear();
+            parked_.QueryAABB(&collect, f->GetAABB(0));
+            for (b2Fixture* pf : candidates_) {
+                if (!FiltersCollide(*f, *pf)) continue;
+                auto* other = reinterpret_cast<BodyState*>(pf->GetBody()->GetUserData().pointer);
+                if (std::find(unpark_.begin(), unpark_.end(), other) == unpark_.end()) unpark_.push_back(other);
+            }
+        }
+    }
+    std::sort(unpark_.begin(), unpark_.end(), [](const BodyState* x, const BodyState* y) { return x->index < y->index; });
+    for (BodyState* b : unpark_) Unpark(*b);
 }
 
 void PhysicsWorld::ApplyBodySettings(BodyState& b) {
@@ -444,6 +554,8 @@ void PhysicsWorld::PushBody(BodyState& b) {
     b.angle = frame.q.GetAngle();
     if (b.rigidbody && b.body->GetType() == b2_dynamicBody) b.body->SetAwake(true);
     Touched(b);
+    // The body has caught up with its transform: what watches the object sees it move now.
+    b.transform->sceneObject().WakeWatchers();
 }
 
 void PhysicsWorld::SyncShape(ShapeState& s) {
@@ -548,6 +660,13 @@ void PhysicsWorld::Pull() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     Sync();
+    UnparkNearMovers();
+    if (parkedFlush_) {
+        // Empties the parked broad phase's list of moved proxies (no contact can form there:
+        // nothing in it is dynamic), so that taking bodies out of it stays cheap.
+        parked_.Step(0.0f, 1, 1);
+        parkedFlush_ = false;
+    }
     world_.Step(dt, 8, 3);
     CollectMoving();
     Pull();
@@ -597,7 +716,7 @@ void PhysicsWorld::FindOverlaps(ShapeState& s) {
     candidates_.clear();
     OverlapCollector collect;
     collect.out = &candidates_;
-    world_.QueryAABB(&collect, box);
+    QueryAABB(&collect, box);
     for (b2Fixture* f : candidates_) {
         auto* o = reinterpret_cast<ShapeState*>(f->GetUserData().pointer);
         if (o == &s || !o->collider || !o->collider->IsAlive()) continue;
@@ -648,7 +767,7 @@ void PhysicsWorld::StartListening(ShapeState& s) {
     std::vector<b2Fixture*> candidates;
     OverlapCollector collect;
     collect.out = &candidates;
-    world_.QueryAABB(&collect, box);
+    QueryAABB(&collect, box);
     for (b2Fixture* f : candidates) {
         auto* o = reinterpret_cast<ShapeState*>(f->GetUserData().pointer);
         if (o == &s || o->listened || !o->tracked || !o->collider || !o->collider->IsAlive()) continue;
@@ -673,8 +792,14 @@ void PhysicsWorld::TrackTriggers() {
             b->tracked = xf;
             MarkBodyShapesDirty(*b);
         }
-        if (b->rigidbody && b->body->GetType() != b2_staticBody && b->body->IsAwake()) moving_[keep++] = b;
-        else b->moving = false;
+        if (b->rigidbody && b->body->GetType() != b2_staticBody && b->body->IsAwake()) {
+            moving_[keep++] = b;
+            continue;
+        }
+        b->moving = false;
+        // Asleep (or static), not dynamic and touching nothing: out of Box2D's step.
+        if (!b->parked && b->body->GetType() != b2_dynamicBody && !b->body->IsAwake() && !b->body->GetContactList())
+            Park(*b);
     }
     moving_.resize(keep);
 

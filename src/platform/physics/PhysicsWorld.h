@@ -45,6 +45,7 @@ struct BodyState {
     b2Transform tracked;   // where the body stood when trigger overlaps were last found
     bool moving = false;   // on the list of bodies that may be awake or have been moved
     bool syncing = false;  // on this sync's list
+    bool parked = false;   // in the world of resting bodies (see PhysicsWorld)
 };
 
 // One overlap of a trigger pair as one side keeps it.
@@ -115,6 +116,9 @@ public:
     void Sync();
 
     b2World& box2d() { return world_; }
+    // Queries over every body, stepped and parked.
+    void QueryAABB(b2QueryCallback* callback, const b2AABB& box) const;
+    void RayCast(b2RayCastCallback* callback, const b2Vec2& from, const b2Vec2& to) const;
     Settings& settings() { return settings_; }
     void RefreshFilters();
     b2Filter FilterFor(const ShapeState& s) const;
@@ -156,6 +160,12 @@ private:
     void BuildFixture(ShapeState& s);
     BodyState* NearestBody(const Collider2D& c) const;
     void PushBody(BodyState& b);
+    // Moves a body, its fixtures and its state into `to`.
+    void MoveBody(BodyState& b, b2World& to);
+    void Park(BodyState& b);
+    void Unpark(BodyState& b);
+    // Brings back the parked bodies that an awake dynamic body could touch in the coming step.
+    void UnparkNearMovers();
     void SyncShape(ShapeState& s);
     void CollectMoving();
     void Pull();
@@ -182,6 +192,16 @@ private:
     World& owner_;
     Settings settings_;
     b2World world_;
+    // Resting bodies wait here, out of the stepped world, so that Box2D's step (which walks every
+    // body it has) costs nothing for them: kinematic and static bodies that sleep and touch
+    // nothing. Queries and trigger tracking see both worlds. A parked body goes back before a
+    // step in which an awake dynamic body could meet it, and whenever it is moved or changed
+    // through its rigid body. This world is never stepped (only flushed, to empty its broad
+    // phase's list of moved proxies).
+    b2World parked_;
+    size_t parkedCount_ = 0;
+    bool parkedFlush_ = false;
+    std::vector<BodyState*> unpark_;
     std::vector<std::unique_ptr<BodyState>> bodies_;
     std::vector<std::unique_ptr<ShapeState>> shapes_;
     std::unordered_map<uint64_t, ShapeState*> bySerial_;

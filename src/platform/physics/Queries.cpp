@@ -79,7 +79,7 @@ void PointHits(PhysicsWorld& p, const b2Vec2& point, const QueryFilter& filter, 
     b2AABB box;
     box.lowerBound = point - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = point + b2Vec2(1e-4f, 1e-4f);
-    p.box2d().QueryAABB(&cand, box);
+    p.QueryAABB(&cand, box);
     for (b2Fixture* f : cand.fixtures) {
         ShapeState* s = StateOf(f);
         if (!Passes(*s, filter) || !f->TestPoint(point)) continue;
@@ -124,7 +124,7 @@ void OverlapShape(PhysicsWorld& p, const b2Shape& shape, const b2Transform& xf, 
     Candidates cand(p);
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
-    p.box2d().QueryAABB(&cand, box);
+    p.QueryAABB(&cand, box);
     for (b2Fixture* f : cand.fixtures) {
         ShapeState* s = StateOf(f);
         if (!Passes(*s, filter)) continue;
@@ -149,7 +149,7 @@ int Raycast(const Vec2& origin, const Vec2& direction, std::span<RaycastHit2D> r
         cb.filter = &filter;
         cb.inside = hits.size();
         cb.length = distance;
-        p.box2d().RayCast(&cb, o, o + distance * dir);
+        p.RayCast(&cb, o, o + distance * dir);
     }
     return CopyHits(hits, results);
 }
@@ -175,7 +175,7 @@ int BoxCast(const Vec2& origin, const Vec2& size, float angleDegrees, const Vec2
         area.Combine(end);
     }
     Candidates cand(p);
-    p.box2d().QueryAABB(&cand, area);
+    p.QueryAABB(&cand, area);
     for (b2Fixture* f : cand.fixtures) {
         ShapeState* s = StateOf(f);
         if (!Passes(*s, filter)) continue;

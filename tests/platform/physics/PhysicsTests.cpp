@@ -484,6 +484,31 @@ TEST(Bodies, TheCollisionMatrixDecidesWhatStopsAFall) {
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(2, 7));
 }
 
+TEST(Bodies, ThingsLongAtRestStillStopAFallAnswerQueriesAndFollowTheirTransforms) {
+    Scene s;
+    SceneObject& shelf = s.Box("Shelf", {0, 0}, Body::Kinematic, false, {4, 1});
+    shelf.GetComponent<Rigidbody2D>()->Sleep();
+    SceneObject& post = s.Box("Post", {6, 0}, Body::None);
+    s.w.StepSeconds(2);
+    std::array<RaycastHit2D, 4> hits;
+    ASSERT_EQ(Physics2D::Raycast({0, 0}, {0, 0}, hits), 1);
+    EXPECT_EQ(hits[0].collider->name(), "Shelf");
+    ASSERT_EQ(Physics2D::Raycast({6, 0}, {0, 0}, hits), 1);
+    EXPECT_EQ(hits[0].collider->name(), "Post");
+
+    SceneObject& stone = s.Box("Stone", {0, 4}, Body::Dynamic);
+    stone.GetComponent<Rigidbody2D>()->setGravityScale(1);
+    s.w.StepSeconds(2);
+    EXPECT_NEAR(stone.transform().position().y, 1.0f, 0.05f) << "rests on the shelf";
+
+    shelf.transform().setPosition(Vec3(20, 0, 0));
+    post.transform().setPosition(Vec3(30, 0, 0));
+    s.w.Step();
+    EXPECT_EQ(Physics2D::Raycast({6, 0}, {0, 0}, hits), 0);
+    EXPECT_EQ(Physics2D::Raycast({30, 0}, {0, 0}, hits), 1);
+    EXPECT_NEAR(shelf.GetComponent<Rigidbody2D>()->position().x, 20.0f, 1e-5f);
+}
+
 TEST(Settings, LayerNamesAndMatrixFromContent) {
     TestWorld w;
     Physics2D::ApplySettings(Json::parse(R"({"layers": {"8": "Landing", "9": "Ground"},
