@@ -122,6 +122,25 @@ TEST_F(PhysicsObjectTest, AStackDoesNotDependOnTheOrderItsObjectsAreListedIn) {
     EXPECT_NEAR(Body("Top").y, 1.5f, 1e-4) << "on the bottom, inside the band";
 }
 
+TEST_F(PhysicsObjectTest, SleepingObjectsCostNoPhysicsStepUntilTheirStateChanges) {
+    w.Load(SceneJson({Room(), Box("A", -3, 0.5f), Box("B", 0, 0.5f), Box("C", 3, 0.5f)}));
+    w.Step(4);
+    ASSERT_TRUE(Obj("A").isSleeping && Obj("B").isSleeping && Obj("C").isSleeping);
+    EXPECT_EQ(w.world.PhysicsStepCount(), 0u) << "all three rest";
+    Pick(Obj("B"), Vec2(1, 0));
+    EXPECT_EQ(w.world.PhysicsStepCount(), 1u) << "only the one picked up runs";
+    Drop(Obj("B"));
+    w.StepSeconds(1.0f);
+    EXPECT_TRUE(Obj("B").isSleeping);
+    EXPECT_NEAR(Body("B").x, 1.0f, 1e-4);
+    EXPECT_EQ(w.world.PhysicsStepCount(), 0u);
+    // Moved while asleep: it wakes, is placed again, and rests once more.
+    w.Object("A").transform().setPosition(Vec3(-5, 0.5f, 0));
+    w.StepSeconds(0.1f);
+    EXPECT_NEAR(Obj("A").fallingOntoPosition.x, -5.0f, 1e-4);
+    EXPECT_EQ(w.world.PhysicsStepCount(), 0u);
+}
+
 TEST_F(PhysicsObjectTest, ACollidersTopMoreThanAQuarterAboveTheObjectsTopIsNotLandedOn) {
     struct Case {
         float shelfTop;

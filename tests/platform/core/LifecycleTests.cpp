@@ -207,3 +207,72 @@ TEST(Lifecycle, SwitchedOnDuringTheUpdatesRunsItsAfterUpdateInTheSameFrame) {
     w.Step();
     EXPECT_EQ(j.Take(), (Lines{"t.frame", "t.after"}));
 }
+
+namespace {
+// Notes its every-frame step; rests in it when asked, and wakes another behaviour when asked.
+class Sleeper : public Behaviour {
+public:
+    std::string tag;
+    bool restNext = false;
+    Behaviour* wakes = nullptr;
+    SceneObject* watch = nullptr;
+    void EveryFrame() override {
+        if (g_journal) g_journal->push_back(tag);
+        if (wakes) {
+            wakes->Wake();
+            wakes = nullptr;
+        }
+        if (restNext) {
+            restNext = false;
+            Rest(kStepEveryFrame);
+            if (watch) WakeOnChange(*watch);
+        }
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, ARestingBehaviourSkipsItsStepUntilWokenAndRunsInThePassWhenItsTurnIsAhead) {
+    TestWorld w;
+    Journal j;
+    auto* a = w.Create("A").AddComponent<Sleeper>();
+    auto* b = w.Create("B").AddComponent<Sleeper>();
+    auto* c = w.Create("C").AddComponent<Sleeper>();
+    a->tag = "a";
+    b->tag = "b";
+    c->tag = "c";
+    w.Step();
+    j.Take();
+    b->restNext = true;
+    w.Step();
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a", "b", "c", "a", "c"}));
+    EXPECT_TRUE(b->IsResting(kStepEveryFrame));
+    EXPECT_EQ(w.world.EveryFrameCount(), 2u);
+
+    a->wakes = b;  // woken before its turn: runs in this very pass
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a", "b", "c"}));
+    b->restNext = true;
+    w.Step();
+    c->wakes = b;  // woken after its turn: runs from the next pass on
+    w.Step();
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a", "b", "c", "a", "c", "a", "b", "c"}));
+
+    // A change of the watched object wakes it; so does being disabled and enabled again.
+    SceneObject& shelf = w.Create("Shelf");
+    b->restNext = true;
+    b->watch = &shelf;
+    w.Step();
+    w.Step();
+    shelf.transform().setPosition(Vec3(1, 0, 0));
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a", "b", "c", "a", "c", "a", "b", "c"}));
+    b->restNext = true;
+    b->watch = nullptr;
+    w.Step();
+    b->setEnabled(false);
+    b->setEnabled(true);
+    w.Step();
+    EXPECT_EQ(j.Take(), (Lines{"a", "b", "c", "a", "b", "c"}));
+}
