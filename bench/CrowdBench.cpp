@@ -13,9 +13,11 @@
 // Every figure is the median of several runs, each in a fresh process so that peak memory is the
 // scene's own. Usage:
 //   build/release/bench/bench_crowd [--runs R] [--frames F] [--warmup W] [--cpu K] [N ...]
-// --cpu pins the runs to one core (e.g. --cpu 3). The idle cost of the game's window is measured by
+// --cpu pins the runs to one core (e.g. --cpu 3). To see where a measured frame allocates:
+//   build/release/bench/bench_crowd --child 1000 --where 20 2>&1 | c++filt The idle cost of the game's window is measured by
 // bench/window_idle.sh.
 
+#include <execinfo.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -48,21 +50,39 @@ extern char** environ;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+// --where: the call stacks of the first allocations in measured frames go to standard error.
+int g_traceLeft = 0;
+bool g_tracing = false, g_inTrace = false;
+
+void Trace() {
+    if (!g_tracing || g_traceLeft <= 0 || g_inTrace) return;
+    g_inTrace = true;
+    --g_traceLeft;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char line[] = "---- allocation in a measured frame\n";
+    (void)!write(2, line, sizeof line - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    g_inTrace = false;
 }
+}  // namespace
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void* operator new(std::size_t n, std::align_val_t a) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     const std::size_t align = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
@@ -165,9 +185,11 @@ Figures RunScene(int count, int warmup, int frames) {
     for (int f = 1; f <= warmup + frames; ++f) {
         input.FingerMove(0, ToScreen(FingerPath(start, f)));
         const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+        g_tracing = f > warmup;
         const double t0 = ThreadCpuMs();
         world->Step(1.0f / 60.0f);
         const double t1 = ThreadCpuMs();
+        g_tracing = false;
         const uint64_t a1 = g_allocations.load(std::memory_order_relaxed);
         if (f <= warmup) continue;
         times.push_back(t1 - t0);
@@ -248,8 +270,10 @@ int main(int argc, char** argv) {
         else if (a == "--warmup") warmup = std::max(0, next());
         else if (a == "--cpu") cpu = next();
         else if (a == "--child") child = next();
+        else if (a == "--where") g_traceLeft = next();
         else if (a == "--help" || a == "-h") {
-            std::puts("bench_crowd [--runs R] [--frames F] [--warmup W] [--cpu K] [N ...]");
+            std::puts("bench_crowd [--runs R] [--frames F] [--warmup W] [--cpu K] [N ...]\n"
+                      "bench_crowd --child N [--where K]   one run in this process; K allocation stacks");
             return 0;
         } else if (std::atoi(a.c_str()) > 0) counts.push_back(std::atoi(a.c_str()));
         else {

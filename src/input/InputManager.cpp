@@ -130,17 +130,26 @@ void InputManager::RefreshInputs() {
         inputs.clear();
         lastFrameInputs.clear();
         const Vec2 pointer = InputService::Of(World::Current()).PointerPosition();
-        auto ended = std::make_shared<InputData>(Vec3(pointer, 0.0f), 0);
+        auto ended = NewInput();
+        *ended = InputData(Vec3(pointer, 0.0f), 0);
         ended->phase = TouchPhase::Ended;
         inputs.push_back(std::move(ended));
         return;
     }
     lastFrameInputs.clear();
-    for (auto& in : inputs) lastFrameInputs[in->fingerId] = in;
+    for (auto& in : inputs) {
+        auto it = std::find_if(lastFrameInputs.begin(), lastFrameInputs.end(),
+                               [&](const auto& e) { return e.first == in->fingerId; });
+        if (it != lastFrameInputs.end()) it->second = in;
+        else lastFrameInputs.emplace_back(in->fingerId, in);
+    }
     inputs.clear();
     for (const Touch& t : InputService::Of(World::Current()).Touches()) {
-        auto in = std::make_shared<InputData>(t);
-        if (auto it = lastFrameInputs.find(in->fingerId); it != lastFrameInputs.end()) {
+        auto in = NewInput();
+        *in = InputData(t);
+        auto it = std::find_if(lastFrameInputs.begin(), lastFrameInputs.end(),
+                               [&](const auto& e) { return e.first == in->fingerId; });
+        if (it != lastFrameInputs.end()) {
             const InputData& prev = *it->second;
             in->delta = Vec3(in->position.x - prev.position.x, in->position.y - prev.position.y, 0.0f);
             in->totalMovement = prev.totalMovement + in->delta.x * in->delta.x + in->delta.y * in->delta.y;
@@ -148,6 +157,13 @@ void InputManager::RefreshInputs() {
         }
         inputs.push_back(std::move(in));
     }
+}
+
+std::shared_ptr<InputData> InputManager::NewInput() {
+    for (const auto& p : pool_)
+        if (p.use_count() == 1) return p;
+    pool_.push_back(std::make_shared<InputData>());
+    return pool_.back();
 }
 
 std::shared_ptr<InputData> InputManager::GetBestInput() {

@@ -140,13 +140,17 @@ public:
 
 private:
     void RefreshInputs();
+    // A record for this frame's touch: one from the pool that nobody holds any more, else a new
+    // one (a steady frame allocates nothing).
+    std::shared_ptr<InputData> NewInput();
     std::shared_ptr<InputData> GetBestInput();
     // Hit search at the current touch's position; returns the chosen collider's transform: what is
     // drawn on top there (the rule is told in InputManager.cpp).
     Transform* RefreshHits(bool onlyClearAll = false, const Transform* ignoreTransform = nullptr);
 
     std::vector<std::shared_ptr<InputData>> inputs;
-    std::map<int, std::shared_ptr<InputData>> lastFrameInputs;
+    std::vector<std::pair<int, std::shared_ptr<InputData>>> lastFrameInputs;  // by finger
+    std::vector<std::shared_ptr<InputData>> pool_;
     std::map<int, bool> hasBegunInput;
     bool lostFocus = false;
     bool isLocked = false;

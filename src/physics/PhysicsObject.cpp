@@ -147,9 +147,13 @@ void PhysicsObject::RefreshFallingOnto(Vec2 position, Vec2 floorPosition) {
     const int n = Physics2D::BoxCast(Vec2(position.x, position.y - h / 2.0f), Vec2(own.Size().x, h), 0.0f,
                                      Vec2(0.0f), hits, 0.0f, QueryFilter(1u << kLandingLayer));
     if (n <= 0) return;
-    std::stable_sort(hits.begin(), hits.begin() + n, [&](const RaycastHit2D& a, const RaycastHit2D& b) {
+    // Nearest top first, ties in cast order: an insertion sort, stable and without the buffer
+    // std::stable_sort would allocate every step.
+    auto nearer = [&](const RaycastHit2D& a, const RaycastHit2D& b) {
         return std::fabs(position.y - TopOf(*a.collider)) < std::fabs(position.y - TopOf(*b.collider));
-    });
+    };
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && nearer(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
 
     bool tookFallThrough = false;
     for (int i = 0; i < n; ++i) {

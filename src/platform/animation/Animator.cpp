@@ -237,14 +237,14 @@ const Animator::Layer* Animator::LayerAt(int layer, const char* what) const {
 float Animator::LengthOf(const State& s) const {
     if (s.clip) return s.clip->length;
     if (s.motions.empty()) return 0.0f;
-    std::vector<std::pair<const AnimationClip*, float>> w;
+    Mix w;
     MotionWeights(s, w);
     float len = 0.0f;
     for (auto& [c, weight] : w) len += c->length * weight;
     return len;
 }
 
-void Animator::MotionWeights(const State& s, std::vector<std::pair<const AnimationClip*, float>>& out) const {
+void Animator::MotionWeights(const State& s, Mix& out) const {
     if (s.clip) {
         out.emplace_back(s.clip.get(), 1.0f);
         return;
@@ -360,7 +360,7 @@ void Animator::ApplyChannels() {
 void Animator::Update(float dt) {
     Ready();
     events_.clear();
-    std::vector<std::pair<const AnimationClip*, float>> weights;
+    Mix weights;
     for (Layer& l : runtime_) {
         const State* s = &l.states[l.current];
         const float step = dt * speed * s->speed;
@@ -409,6 +409,11 @@ void Animator::Update(float dt) {
         if (!IsAlive()) return;
         SendAnimationEvent(sceneObject(), *e);
     }
+    // The list's storage goes back for the next events, unless a handler's update made new ones.
+    if (IsAlive() && events_.empty()) {
+        fire.clear();
+        events_.swap(fire);
+    }
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -449,7 +454,7 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     info.normalizedTime = static_cast<float>(l->time);
     info.length = LengthOf(s);
     info.speed = s.speed;
-    std::vector<std::pair<const AnimationClip*, float>> w;
+    Mix w;
     MotionWeights(s, w);
     info.loop = !w.empty() && w.front().first->loop;
     return info;
@@ -460,7 +465,7 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentClipInfo(int layer) const {
     const Layer* l = LayerAt(layer, "GetCurrentClipInfo");
     if (!l) return out;
     const float w = l->previous >= 0 && l->fadeDuration > 0.0f ? std::clamp(l->fadeElapsed / l->fadeDuration, 0.0f, 1.0f) : 1.0f;
-    std::vector<std::pair<const AnimationClip*, float>> weights;
+    Mix weights;
     MotionWeights(l->states[l->current], weights);
     for (auto& [c, cw] : weights) out.push_back({c, cw * w});
     if (l->previous >= 0) {
@@ -571,6 +576,11 @@ void Animation::Update(float dt) {
     for (const AnimationEvent* e : fire) {
         if (!IsAlive()) return;
         SendAnimationEvent(sceneObject(), *e);
+    }
+    // The list's storage goes back for the next events, unless a handler's update made new ones.
+    if (IsAlive() && events_.empty()) {
+        fire.clear();
+        events_.swap(fire);
     }
 }
 

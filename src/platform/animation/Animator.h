@@ -193,13 +193,29 @@ private:
         float topWeight = -1.0f;
     };
 
+    // The clips a state plays now with their weights: at most two (a blend between neighbouring
+    // thresholds), kept in place so that updating allocates nothing.
+    struct Mix {
+        std::pair<const AnimationClip*, float> items[2];
+        size_t count = 0;
+        void clear() { count = 0; }
+        void emplace_back(const AnimationClip* clip, float weight) { items[count++] = {clip, weight}; }
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        const std::pair<const AnimationClip*, float>& front() const { return items[0]; }
+        std::pair<const AnimationClip*, float>* begin() { return items; }
+        std::pair<const AnimationClip*, float>* end() { return items + count; }
+        const std::pair<const AnimationClip*, float>* begin() const { return items; }
+        const std::pair<const AnimationClip*, float>* end() const { return items + count; }
+    };
+
     bool Ready();
     Layer* LayerAt(int layer, const char* what);
     const Layer* LayerAt(int layer, const char* what) const;
     int FindState(const Layer& l, int hash) const;
     void Enter(Layer& l, int state, std::optional<float> normalizedTime, float fade);
     float LengthOf(const State& s) const;
-    void MotionWeights(const State& s, std::vector<std::pair<const AnimationClip*, float>>& out) const;
+    void MotionWeights(const State& s, Mix& out) const;
     void Accumulate(const AnimationClip& clip, double stateTime, float weight);
     void ApplyChannels();
 
