@@ -106,6 +106,8 @@ int RunWindowed(const Options& o) {
     World world(o.seed);
     // Links in the parent information open in the system's browser or mail program.
     LinkOpener::Install(world, std::make_unique<SystemLinkOpener>());
+    // The sound device opens now, not at the first sound a touch makes.
+    AudioSystem::Of(world);
     WindowOptions w;
     w.fullscreen = o.fullscreen;
     if (o.width > 0 && o.height > 0) {

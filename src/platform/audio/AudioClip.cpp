@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "platform/audio/Synth.h"
 #include "platform/content/Content.h"
@@ -14,9 +15,26 @@
 namespace Zelvo::Platform {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), frequency_(frequency) {
+    : name_(std::move(name)), frames_(samples.size()), frequency_(frequency), samples_(std::move(samples)) {
+    if (frequency_ <= 0) throw GameError("An audio clip needs a sample rate above 0: " + name_);
+    std::call_once(rendered_, [] {});
+}
+
+AudioClip::AudioClip(std::string name, size_t frames, int frequency, std::function<std::vector<float>()> render)
+    : name_(std::move(name)), frames_(frames), frequency_(frequency), render_(std::move(render)) {
     if (frequency_ <= 0) throw GameError("An audio clip needs a sample rate above 0: " + name_);
 }
+
+std::span<const float> AudioClip::data() const {
+    std::call_once(rendered_, [this] {
+        samples_ = render_();
+        samples_.resize(frames_, 0.0f);
+        render_ = nullptr;
+    });
+    return samples_;
+}
+
+bool AudioClip::IsRendered() const { return !render_; }
 
 AudioClipRef AudioClip::Create(std::string name, std::vector<float> samples, int frequency) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), frequency);
@@ -82,6 +100,26 @@ const AudioLibrary& AudioLibrary::Content() {
     auto it = loaded.find(root);
     if (it == loaded.end()) it = loaded.emplace(root, LoadFolder(root / "audio")).first;
     return it->second;
+}
+
+void AudioLibrary::RenderContentInBackground() {
+    // The clips are rendered in the order they were listed; a clip played meanwhile is rendered
+    // by whichever thread asks first, the other waits for it.
+    struct Renderer {
+        std::jthread thread;
+    };
+    // The library first, so that it outlives the thread at exit (statics end in reverse order).
+    const AudioLibrary& lib = Content();
+    static std::mutex mutex;
+    static Renderer renderer;
+    std::lock_guard lock(mutex);
+    if (renderer.thread.joinable()) return;
+    renderer.thread = std::jthread([&lib](std::stop_token stop) {
+        for (const auto& clip : lib.clips_) {
+            if (stop.stop_requested()) return;
+            clip->data();
+        }
+    });
 }
 
 // ---- A world's clips ----------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // world's library.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,9 @@ class AudioClip {
 public:
     // `samples` are mono, in [-1, 1], at `frequency` samples per second.
     AudioClip(std::string name, std::vector<float> samples, int frequency);
+    // A clip of `frames` samples that `render` makes the first time they are asked for (from any
+    // thread, once): the synthesiser's clips cost nothing until they are played.
+    AudioClip(std::string name, size_t frames, int frequency, std::function<std::vector<float>()> render);
 
     static std::shared_ptr<const AudioClip> Create(std::string name, std::vector<float> samples,
                                                    int frequency = 44100);
@@ -32,17 +37,23 @@ public:
 
     const std::string& name() const { return name_; }
     // Seconds at normal pitch.
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(frequency_); }
+    float length() const { return static_cast<float>(frames_) / static_cast<float>(frequency_); }
     // Number of sample frames.
-    int samples() const { return static_cast<int>(samples_.size()); }
+    int samples() const { return static_cast<int>(frames_); }
     int frequency() const { return frequency_; }
     int channels() const { return 1; }
-    std::span<const float> data() const { return samples_; }
+    // The samples (made now when the clip is rendered on demand and nobody asked before).
+    std::span<const float> data() const;
+    // Whether the samples exist yet.
+    bool IsRendered() const;
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    size_t frames_;
     int frequency_;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> render_;  // cleared once rendered
+    mutable std::once_flag rendered_;
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;
@@ -62,7 +73,12 @@ public:
     // read is a ContentError.
     static AudioLibrary LoadFolder(const std::filesystem::path& folder);
     // The clips synthesised from <content root>/audio, made once per content root and shared.
+    // Their samples are rendered when first played.
     static const AudioLibrary& Content();
+    // Renders every clip of the content library on a thread of its own, so that the first time
+    // each is played costs nothing (window mode, once there is a sound device). Does nothing when
+    // it runs already; ends at exit.
+    static void RenderContentInBackground();
 
 private:
     std::vector<AudioClipRef> clips_;

@@ -4,9 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Errors.h"
@@ -17,6 +20,23 @@ namespace Zelvo::Platform {
 namespace {
 
 AudioDevice g_deviceForNewWorlds = AudioDevice::Silent;
+
+// ALSA's error handler type: file, line, function, error number, printf format and arguments.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the libraries behind the default device write their complaints straight
+// to the terminal (OpenAL Soft its own, ALSA's through its error handler); the game says once, in
+// its log, that sound is silent. A log level set by the user is kept.
+void QuietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // OpenAL Soft opens ALSA itself; the library stays loaded so that this handler is the one it
+    // finds. Without ALSA there is nothing to quiet.
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+}
 // OpenAL calls act on the current context; each system makes its own current before using it.
 ALCcontext* g_currentContext = nullptr;
 
@@ -58,6 +78,7 @@ AudioSystem::AudioSystem(World& world, const Options& options) : world_(world), 
     switch (options.device) {
         case AudioDevice::Silent: return;
         case AudioDevice::Default: {
+            QuietSoundLibraries();
             dev->device = alcOpenDevice(nullptr);
             if (dev->device) dev->context = alcCreateContext(dev->device, nullptr);
             if (!dev->context) {
@@ -84,6 +105,8 @@ AudioSystem::AudioSystem(World& world, const Options& options) : world_(world), 
     device_ = options.device;
     al_->MakeCurrent();
     alListenerf(AL_GAIN, masterVolume_);
+    // With a real output the game's sounds are made ready meanwhile, so none waits when played.
+    if (device_ == AudioDevice::Default) AudioLibrary::RenderContentInBackground();
 }
 
 AudioSystem::~AudioSystem() {

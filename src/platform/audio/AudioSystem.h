@@ -7,8 +7,9 @@
 //   Silent    no output at all; sources still keep time, so the game behaves the same.
 //   Loopback  no output; the caller renders exactly the samples it wants with Render() (tests).
 // A world gets its audio system the first time a source plays, with the device kind set by
-// SetDeviceForNewWorlds (Silent unless the executable asks for Default). Install one before the
-// first frame when a world needs another kind.
+// SetDeviceForNewWorlds (Silent unless the executable asks for Default); window mode makes it at
+// start, so that no touch waits for a device. Install one before the first frame when a world
+// needs another kind. With a real output the content's clips are rendered in the background.
 
 #include <memory>
 #include <unordered_map>

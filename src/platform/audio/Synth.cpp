@@ -501,32 +501,37 @@ AudioClipRef Make(const std::string& name, const Json& recipe, int sampleRate, L
     }
     const size_t total = static_cast<size_t>(std::lround(length * sampleRate));
     const size_t fade = static_cast<size_t>(std::lround(loopFade * sampleRate));
-    std::vector<float> mix(total + fade, 0.0f);
-    std::vector<float> voice;
-    for (const Layer& l : layers) {
-        for (int r = 0; r < l.repeatCount; ++r) {
-            if (l.kind == Kind::Tone) RenderTone(l, voice, sampleRate);
-            else RenderNoise(l, voice, sampleRate, l.seed + static_cast<uint64_t>(r));
-            const size_t offset = static_cast<size_t>(std::lround((l.start + r * l.repeatEvery) * sampleRate));
-            for (size_t i = 0; i < voice.size() && offset + i < mix.size(); ++i) {
-                const float t = static_cast<float>(i) / sampleRate;
-                mix[offset + i] += voice[i] * l.volume * EnvelopeAt(l.envelope, t, l.duration) * TremoloAt(l.tremolo, t);
+    // Read and checked now, rendered when first played.
+    auto render = [layers = std::move(layers), total, fade, sampleRate, gain]() {
+        std::vector<float> mix(total + fade, 0.0f);
+        std::vector<float> voice;
+        for (const Layer& l : layers) {
+            for (int r = 0; r < l.repeatCount; ++r) {
+                if (l.kind == Kind::Tone) RenderTone(l, voice, sampleRate);
+                else RenderNoise(l, voice, sampleRate, l.seed + static_cast<uint64_t>(r));
+                const size_t offset = static_cast<size_t>(std::lround((l.start + r * l.repeatEvery) * sampleRate));
+                for (size_t i = 0; i < voice.size() && offset + i < mix.size(); ++i) {
+                    const float t = static_cast<float>(i) / sampleRate;
+                    mix[offset + i] +=
+                        voice[i] * l.volume * EnvelopeAt(l.envelope, t, l.duration) * TremoloAt(l.tremolo, t);
+                }
             }
         }
-    }
-    for (size_t i = 0; i < fade; ++i) {
-        const float w = static_cast<float>(i) / static_cast<float>(fade);
-        mix[i] = mix[i] * w + mix[total + i] * (1.0f - w);
-    }
-    mix.resize(total);
-    float peak = 0;
-    for (float& s : mix) {
-        s *= gain;
-        peak = std::max(peak, std::fabs(s));
-    }
-    if (peak > 1.0f)  // never clip: layers that add up too loud are scaled down together
-        for (float& s : mix) s /= peak;
-    return AudioClip::Create(name, std::move(mix), sampleRate);
+        for (size_t i = 0; i < fade; ++i) {
+            const float w = static_cast<float>(i) / static_cast<float>(fade);
+            mix[i] = mix[i] * w + mix[total + i] * (1.0f - w);
+        }
+        mix.resize(total);
+        float peak = 0;
+        for (float& s : mix) {
+            s *= gain;
+            peak = std::max(peak, std::fabs(s));
+        }
+        if (peak > 1.0f)  // never clip: layers that add up too loud are scaled down together
+            for (float& s : mix) s /= peak;
+        return mix;
+    };
+    return std::make_shared<const AudioClip>(name, total, sampleRate, std::move(render));
 }
 
 std::vector<AudioClipRef> LoadText(const std::string& text, const std::string& label) {
