@@ -124,6 +124,8 @@ RenderService& RenderService::Attach(World& world, const RenderOptions& options)
 }
 
 RenderService::RenderService(World& world, const RenderOptions& options) : world_(world) {
+    // Sprites asked for from now on are parsed at once (their faults are seen when they load).
+    SpriteLibrary::Of(world).SetDrawing(true);
     try {
         Open(options);
     } catch (...) {

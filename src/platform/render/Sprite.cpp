@@ -40,6 +40,36 @@ bool ReadPivot(const std::string& text, Vec2& pivot, std::string& why) {
     return true;
 }
 
+// The width and height of the root <svg> element when both are plain pixel numbers ("300" or
+// "300px"), as librsvg reads them; false when the size needs the full parser.
+bool ReadPixelSize(const std::string& text, double& w, double& h) {
+    const size_t start = text.find("<svg");
+    if (start == std::string::npos) return false;
+    const size_t end = text.find('>', start);
+    if (end == std::string::npos) return false;
+    const std::string tag = text.substr(start, end - start);
+    auto attribute = [&](const char* name, double& out) {
+        const std::string key = std::string(" ") + name + "=";
+        const size_t at = tag.find(key);
+        if (at == std::string::npos || tag.find(key, at + 1) != std::string::npos) return false;
+        const size_t q = at + key.size();
+        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return false;
+        const size_t q2 = tag.find(tag[q], q + 1);
+        if (q2 == std::string::npos) return false;
+        std::string value = tag.substr(q + 1, q2 - q - 1);
+        if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+        if (value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) return false;
+        try {
+            size_t used = 0;
+            out = std::stod(value, &used);
+            return used == value.size() && std::isfinite(out);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    return attribute("width", w) && attribute("height", h);
+}
+
 uint32_t Unpremultiply(uint32_t p) {
     const uint32_t a = p >> 24;
     if (a == 0) return 0;
@@ -72,7 +102,8 @@ std::shared_ptr<const Sprite> Sprite::Placeholder(std::string category, std::str
     return s;
 }
 
-std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string category, std::string label) {
+std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string category, std::string label,
+                                           bool deferParsing) {
     auto fail = [&](const std::string& why) {
         Log::Error("Sprite " + file.string() + " cannot be used: " + why);
         auto p = Placeholder(category, label);
@@ -93,30 +124,62 @@ std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string cat
     std::string why;
     if (!ReadPivot(text, s->pivot_, why)) return fail(why);
 
+    double w = 0, h = 0;
+    if (deferParsing && ReadPixelSize(text, w, h) && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        s->pixelSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
+        s->deferred_ = std::move(text);
+        return s;
+    }
+    if (!s->Parse(text, why)) return fail(why);
+    return s;
+}
+
+bool Sprite::Parse(const std::string& text, std::string& why) const {
     GError* error = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
     if (!handle) {
         why = error ? error->message : "not an SVG document";
         if (error) g_error_free(error);
-        return fail(why);
+        return false;
     }
-    s->svg_ = handle;
     gdouble w = 0, h = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
         rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-        if (!hasViewBox) return fail("the SVG has neither a size in pixels nor a viewBox");
+        if (!hasViewBox) {
+            g_object_unref(handle);
+            why = "the SVG has neither a size in pixels nor a viewBox";
+            return false;
+        }
         w = viewBox.width;
         h = viewBox.height;
     }
-    if (!(w > 0 && h > 0) || w > 16384 || h > 16384) return fail("the SVG's size must be between 1 and 16384 pixels");
-    s->pixelSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
-    return s;
+    if (!(w > 0 && h > 0) || w > 16384 || h > 16384) {
+        g_object_unref(handle);
+        why = "the SVG's size must be between 1 and 16384 pixels";
+        return false;
+    }
+    svg_ = handle;
+    const_cast<Sprite*>(this)->pixelSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
+    return true;
 }
 
 Image Sprite::Rasterise(float scale) const {
+    if (!deferred_.empty()) {
+        // Drawn for the first time: parsed now. A broken file is reported now and drawn as the
+        // placeholder, at the size its root gave.
+        std::string text = std::move(deferred_);
+        deferred_.clear();
+        std::string why;
+        const Vec2 stated = pixelSize_;
+        if (!Parse(text, why)) {
+            Log::Error("Sprite " + file_.string() + " cannot be used: " + why);
+            placeholder_ = true;
+        }
+        const_cast<Sprite*>(this)->pixelSize_ = stated;
+    }
     Image img;
     img.width = std::max(1, static_cast<int>(std::lround(pixelSize_.x * scale)));
     img.height = std::max(1, static_cast<int>(std::lround(pixelSize_.y * scale)));
@@ -199,7 +262,7 @@ SpritePtr SpriteLibrary::Find(const std::string& category, const std::string& la
     // Only a missing file is "no such label"; one that is there but cannot be read is loaded, so
     // that the failure is logged with its reason and the placeholder shows.
     if (Files::StatusOf(file).kind == Files::Status::Missing) return nullptr;
-    SpritePtr s = Sprite::Load(file, category, label);
+    SpritePtr s = Sprite::Load(file, category, label, !drawing_);
     loaded_[key] = s;
     return s;
 }

@@ -7,7 +7,9 @@
 //     <svg ... data-pivot="0.5 0">
 // in fractions of the width and height from the bottom-left corner; without it the pivot is the
 // centre. The library reads the file's size and pivot when a sprite is first asked for; the
-// renderer rasterises it (librsvg + cairo) once at the window's scale.
+// renderer rasterises it (librsvg + cairo) once at the window's scale. In a world that draws
+// nothing (headless, no screenshot) a file whose root element states its size in pixels is not
+// parsed at all until it is first drawn; otherwise it is parsed when it is first asked for.
 //
 // A file that cannot be read or parsed is logged as an error naming the file, and the sprite
 // becomes a visible placeholder (a magenta and black checker board), so the game goes on.
@@ -52,25 +54,30 @@ public:
     Vec2 pivot() const { return pivot_; }
     // The sprite's rectangle around its pivot, in world units (z extent 0).
     Bounds bounds() const;
-    // True when the file could not be used and this is the checker-board stand-in.
+    // True when the file could not be used and this is the checker-board stand-in (for a sprite
+    // whose parsing waits for its first drawing: once that showed the file broken).
     bool isPlaceholder() const { return placeholder_; }
 
     // The pixels at `scale` times the design size (at least 1 x 1).
     Image Rasterise(float scale) const;
 
-    // Loads a sprite file; never throws: failures log an error and give a placeholder.
+    // Loads a sprite file; never throws: failures log an error and give a placeholder. With
+    // `deferParsing` the SVG is parsed at the first Rasterise when its root gives its size.
     static std::shared_ptr<const Sprite> Load(const std::filesystem::path& file, std::string category,
-                                              std::string label);
+                                              std::string label, bool deferParsing = false);
     static std::shared_ptr<const Sprite> Placeholder(std::string category, std::string label);
 
 private:
     Sprite() = default;
+    // Parses the kept text now; false (with the reason) when it is no usable SVG.
+    bool Parse(const std::string& text, std::string& why) const;
     std::string category_, label_;
     std::filesystem::path file_;
     Vec2 pixelSize_{64.0f, 64.0f};
     Vec2 pivot_{0.5f, 0.5f};
-    bool placeholder_ = false;
-    void* svg_ = nullptr;  // the parsed document (RsvgHandle)
+    mutable bool placeholder_ = false;
+    mutable void* svg_ = nullptr;  // the parsed document (RsvgHandle)
+    mutable std::string deferred_;  // the SVG text while its parsing waits for the first drawing
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -103,6 +110,9 @@ public:
 
     void SetRoot(const std::filesystem::path& spritesFolder);
     const std::filesystem::path& root() const { return root_; }
+    // A world that draws (a renderer was made for it) parses sprites when they are asked for;
+    // one that does not leaves that to their first drawing.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
 
     // The sprite, or null when the category has no such label (nothing is logged).
     SpritePtr Find(const std::string& category, const std::string& label);
@@ -117,6 +127,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    bool drawing_ = false;
     std::unordered_map<std::string, SpritePtr> loaded_;
     std::unordered_map<std::string, std::vector<std::string>> labels_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "TestWorld.h"
 #include "platform/audio/Synth.h"
@@ -79,6 +80,23 @@ TEST(Synth, ToneChirpAndRepeatMakeWhatTheyDescribe) {
     for (float s : loud->data()) peak = std::max(peak, std::fabs(s));
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(peak, 0.95f);
+}
+
+TEST(Synth, AClipIsRenderedWhenItsSamplesAreFirstAskedForOnceWhateverTheThread) {
+    const char* recipe = R"({"layers": [{"type": "noise", "color": "pink", "duration": 0.3}]})";
+    auto clip = One(recipe);
+    EXPECT_FALSE(clip->IsRendered());
+    EXPECT_EQ(clip->samples(), 13230);
+    EXPECT_NEAR(clip->length(), 0.3f, 1e-6);
+    std::span<const float> a, b;
+    std::thread other([&] { a = clip->data(); });
+    b = clip->data();
+    other.join();
+    EXPECT_TRUE(clip->IsRendered());
+    EXPECT_EQ(a.data(), b.data());
+    ASSERT_EQ(b.size(), 13230u);
+    const auto again = One(recipe)->data();
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), again.begin())) << "the same recipe gives the same samples";
 }
 
 TEST(Synth, NoteNames) {

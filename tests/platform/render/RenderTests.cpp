@@ -623,6 +623,31 @@ TEST(SpriteLibrary, LooksUpSpritesAndLabelsByCategory) {
     EXPECT_FLOAT_EQ(skin->bounds().Size().x, 2.0f);
 }
 
+TEST(SpriteLibrary, AWorldThatDrawsNothingParsesASpriteOnlyWhenItIsFirstDrawn) {
+    TestContent content;
+    std::ofstream(content.root / "sprites/t/cut.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20px\"><rect";
+    TestWorld w;
+    auto& lib = SpriteLibrary::Of(w.world);
+    lib.SetRoot(content.root / "sprites");
+    const SpritePtr cut = lib.Get("t", "cut");
+    const SpritePtr red = lib.Get("t", "red");
+    EXPECT_EQ(cut->size(), Vec2(0.1f, 0.2f)) << "the size comes from the root element";
+    EXPECT_FALSE(cut->isPlaceholder());
+    EXPECT_TRUE(w.log.Problems().empty()) << "nothing parsed yet";
+    EXPECT_TRUE(lib.Get("t", "broken")->isPlaceholder()) << "a root without a pixel size is parsed at once";
+
+    const Image redImage = red->Rasterise(1.0f);
+    EXPECT_EQ(redImage.At(50, 50) & 0xffffff, 0xff0000u);
+    const Image cutImage = cut->Rasterise(1.0f);
+    EXPECT_TRUE(cut->isPlaceholder());
+    EXPECT_EQ(cutImage.width, 10);
+    EXPECT_EQ(cutImage.height, 20);
+    const std::string said = "Sprite " + (content.root / "sprites/t/cut.svg").string() + " cannot be used";
+    bool named = false;
+    for (const auto& line : w.log.Lines()) named |= line.level == LogLevel::Error && line.text.find(said) == 0;
+    EXPECT_TRUE(named) << "the fault is reported when it is first drawn";
+}
+
 TEST(SpriteLibrary, ContentNamesSpritesAndSortingLayers) {
     TestContent content;
     TestWorld w;
