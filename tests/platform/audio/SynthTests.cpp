@@ -95,8 +95,9 @@ TEST(Synth, AClipIsRenderedWhenItsSamplesAreFirstAskedForOnceWhateverTheThread) 
     EXPECT_TRUE(clip->IsRendered());
     EXPECT_EQ(a.data(), b.data());
     ASSERT_EQ(b.size(), 13230u);
-    const auto again = One(recipe)->data();
-    EXPECT_TRUE(std::equal(b.begin(), b.end(), again.begin())) << "the same recipe gives the same samples";
+    const auto twin = One(recipe);
+    const auto again = twin->data();
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), again.begin(), again.end())) << "the same recipe gives the same samples";
 }
 
 TEST(Synth, NoteNames) {
