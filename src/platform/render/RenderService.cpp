@@ -111,6 +111,25 @@ void PushQuad(std::vector<SDL_Vertex>& out, const Affine& m, const RenderService
 }  // namespace
 
 namespace {
+// A window shows a thing again once it moved by a quarter of a pixel or more since it was
+// drawn: smaller steps (a slow breath) cannot be seen, so they wait until they add up.
+constexpr float kShownStepsPerPixel = 4.0f;
+// Keys of the pieces that are no component: a draw source's batch and an overlay item, by index
+// (addresses never have these top bits).
+constexpr uintptr_t kBatchKey = uintptr_t{1} << (sizeof(uintptr_t) * 8 - 1);
+constexpr uintptr_t kOverlayKey = uintptr_t{3} << (sizeof(uintptr_t) * 8 - 2);
+
+// FNV-1a.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void Mix(const void* data, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Mix(const T& value) { Mix(&value, sizeof value); }
+};
+
 bool ItemBefore(const RenderService::Item& a, const RenderService::Item& b) {
     return CompareDrawKeys(a.key, b.key) < 0;
 }
@@ -234,6 +253,7 @@ void RenderService::MakeTargets() {
 }
 
 void RenderService::DropCaches() {
+    ++textureEpoch_;
     for (auto& [key, t] : sprites_) {
         if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.mask) SDL_DestroyTexture(t.mask);
@@ -250,6 +270,7 @@ void RenderService::OutputResized() {
     if (std::abs(scale - rasterScale_) > 0.01f * rasterScale_) DropCaches();
     rasterScale_ = scale;
     MakeTargets();
+    redraw_ = true;
 }
 
 // ---- Textures -----------------------------------------------------------------------------------
@@ -259,6 +280,7 @@ RenderService::SpriteTexture& RenderService::TextureFor(const SpritePtr& sprite)
     if (!t.sprite) {
         t.sprite = sprite;
         t.texture = TextureFromImage(renderer_, sprite->Rasterise(rasterScale_));
+        ++textureEpoch_;
     }
     return t;
 }
@@ -272,6 +294,7 @@ SDL_Texture* RenderService::MaskTextureFor(const SpritePtr& sprite, float cutoff
         for (auto& p : img.pixels) p = (p >> 24) > limit ? 0xffffffffu : 0u;
         t.mask = TextureFromImage(renderer_, img);
         t.maskCutoff = cutoff;
+        ++textureEpoch_;
     }
     return t.mask;
 }
@@ -309,6 +332,7 @@ RenderService::TextTexture* RenderService::TextTextureFor(const std::string& tex
             }
         }
         it = texts_.emplace(key, t).first;
+        ++textureEpoch_;
     }
     it->second.lastUsed = world_.time().frameCount;
     return it->second.texture ? &it->second : nullptr;
@@ -330,6 +354,7 @@ SDL_Texture* RenderService::SoftDotTexture() {
             img.pixels[static_cast<size_t>(y) * kSoftDotPixels + x] = (a << 24) | 0x00ffffffu;
         }
     softDot_ = TextureFromImage(renderer_, img);
+    ++textureEpoch_;
     return softDot_;
 }
 
@@ -407,43 +432,31 @@ bool RenderService::Emit(const Item& item, const View& v, std::vector<SDL_Vertex
     return false;
 }
 
-void RenderService::Flush(SDL_Texture* texture) {
-    const int quads = static_cast<int>(batch_.size() / 4);
+void RenderService::DrawQuads(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count) {
+    const int quads = static_cast<int>(count / 4);
     if (quads == 0) return;
     if (static_cast<int>(quadIndices_.size()) < quads * 6) {
         const int from = static_cast<int>(quadIndices_.size()) / 6;
         for (int q = from; q < quads * 2; ++q)
             for (int i : {0, 1, 2, 2, 1, 3}) quadIndices_.push_back(q * 4 + i);
     }
-    if (SDL_RenderGeometry(renderer_, texture, batch_.data(), static_cast<int>(batch_.size()), quadIndices_.data(),
-                           quads * 6) != 0 &&
+    if (SDL_RenderGeometry(renderer_, texture, vertices, quads * 4, quadIndices_.data(), quads * 6) != 0 &&
         !drawErrorLogged_) {
         drawErrorLogged_ = true;
         Log::Error(std::string("Sprites cannot be drawn: ") + SDL_GetError());
     }
     ++drawCalls_;
     quads_ += quads;
-    batch_.clear();
 }
 
-void RenderService::BuildMask(const View& v) {
+void RenderService::BuildMask(const View& v, SDL_Texture* target) {
     SDL_SetRenderTarget(renderer_, maskTex_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     SDL_RenderSetClipRect(renderer_, &v.clip);
-    for (auto& h : RenderRegistry::Of(world_).masks) {
-        SpriteMask* mask = h.Get();
-        if (!mask || !mask->isActiveAndEnabled() || !mask->sprite) continue;
-        SDL_Texture* tex = MaskTextureFor(mask->sprite.sprite, mask->alphaCutoff);
-        if (!tex) continue;
-        const Sprite& s = *mask->sprite;
-        const Vec2 min = -s.pivot() * s.size();
-        PushQuad(batch_, Affine(mask->transform().localToWorld()), v, SDL_Color{255, 255, 255, 255}, min.x, min.y,
-                 min.x + s.size().x, min.y + s.size().y, 0, 1, 0, 1, 1, 1);
-        Flush(tex);
-    }
+    for (const Command& c : maskCommands_) DrawQuads(c.texture, verts_.data() + c.first, c.count);
     if (!customBlend_) {
         std::vector<uint32_t> px(static_cast<size_t>(width_) * height_);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -451,27 +464,27 @@ void RenderService::BuildMask(const View& v) {
         maskCoverage_.resize(px.size());
         for (size_t i = 0; i < px.size(); ++i) maskCoverage_[i] = static_cast<uint8_t>(px[i] >> 24);
     }
-    SDL_SetRenderTarget(renderer_, frame_);
+    SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, &v.clip);
 }
 
-void RenderService::DrawMasked(const Item& item, const View& v) {
-    maskedVerts_.clear();
-    SDL_Texture* tex = nullptr;
-    if (!Emit(item, v, maskedVerts_, tex) || maskedVerts_.empty()) return;
+void RenderService::DrawMasked(const Command& c, const View& v, SDL_Texture* target) {
+    const SDL_Vertex* verts = verts_.data() + c.first;
+    SDL_Texture* tex = c.texture;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const auto& p : maskedVerts_) {
-        minX = std::min(minX, p.position.x);
-        maxX = std::max(maxX, p.position.x);
-        minY = std::min(minY, p.position.y);
-        maxY = std::max(maxY, p.position.y);
+    for (size_t i = 0; i < c.count; ++i) {
+        const SDL_FPoint& p = verts[i].position;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
     }
     SDL_Rect box{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
     box.w = static_cast<int>(std::ceil(maxX)) + 1 - box.x;
     box.h = static_cast<int>(std::ceil(maxY)) + 1 - box.y;
     SDL_Rect r;
     if (!SDL_IntersectRect(&box, &v.clip, &r)) return;
-    const bool inside = item.mask == ESpriteMaskInteraction::VisibleInsideMask;
+    const bool inside = c.masked == 1;
 
     // The sprite alone, straight alpha, into the scratch target.
     SDL_SetRenderTarget(renderer_, scratch_);
@@ -480,16 +493,14 @@ void RenderService::DrawMasked(const Item& item, const View& v) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    std::swap(batch_, maskedVerts_);
-    Flush(tex);
-    std::swap(batch_, maskedVerts_);
+    DrawQuads(tex, verts, c.count);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
     if (customBlend_) {
         SDL_SetTextureBlendMode(maskTex_, inside ? kKeepInside : kKeepOutside);
         SDL_RenderCopy(renderer_, maskTex_, &r, &r);
         SDL_SetTextureBlendMode(maskTex_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer_, frame_);
+        SDL_SetRenderTarget(renderer_, target);
         SDL_RenderSetClipRect(renderer_, &v.clip);
         SDL_RenderCopy(renderer_, scratch_, &r, &r);
     } else {
@@ -504,22 +515,20 @@ void RenderService::DrawMasked(const Item& item, const View& v) {
                 p = (a << 24) | (p & 0x00ffffffu);
             }
         SDL_UpdateTexture(upload_, &r, px.data(), r.w * 4);
-        SDL_SetRenderTarget(renderer_, frame_);
+        SDL_SetRenderTarget(renderer_, target);
         SDL_RenderSetClipRect(renderer_, &v.clip);
         SDL_RenderCopy(renderer_, upload_, &r, &r);
     }
     drawCalls_ += 2;
 }
 
-void RenderService::DrawFrame() {
-    if (!renderer_) return;
-    drawCalls_ = quads_ = 0;
-    SDL_SetRenderTarget(renderer_, frame_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    frameDrawn_ = true;
+void RenderService::PrepareFrame() {
+    verts_.clear();
+    commands_.clear();
+    maskCommands_.clear();
+    pieces_.clear();
+    buildMask_ = false;
+    view_.reset();
     Camera* cam = Camera::Main();
     if (!cam) return;
 
@@ -536,9 +545,7 @@ void RenderService::DrawFrame() {
     v.ox = rect.x + rect.z * 0.5f;
     v.oy = height_ - (rect.y + rect.w * 0.5f);
     const SDL_Color bg = ToSdl(cam->backgroundColor);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &v.clip);
-    SDL_RenderSetClipRect(renderer_, &v.clip);
+    background_ = (uint32_t{bg.r} << 16) | (uint32_t{bg.g} << 8) | bg.b;
 
     // What to draw, in sorting order.
     RenderRegistry& reg = RenderRegistry::Of(world_);
@@ -584,48 +591,76 @@ void RenderService::DrawFrame() {
     bool anyMask = false;
     for (auto& h : reg.masks)
         if (h && h->isActiveAndEnabled() && h->sprite) anyMask = true;
-    if (anyMasked && anyMask) BuildMask(v);
-
-    batch_.clear();
-    SDL_Texture* current = nullptr;
-    for (const Item& item : items_) {
-        if (item.mask != ESpriteMaskInteraction::None && anyMask) {
-            Flush(current);
-            DrawMasked(item, v);
-            continue;
-        }
-        // With no mask anywhere, nothing is inside a mask and everything is outside.
-        if (item.mask == ESpriteMaskInteraction::VisibleInsideMask) continue;
-        SDL_Texture* tex = nullptr;
-        const size_t before = batch_.size();
-        if (!Emit(item, v, batch_, tex)) {
-            batch_.resize(before);
-            continue;
-        }
-        if (tex != current) {
-            // The quads just added wait while the earlier ones are drawn with their texture.
-            if (before > 0) {
-                std::vector<SDL_Vertex> added(batch_.begin() + before, batch_.end());
-                batch_.resize(before);
-                Flush(current);
-                batch_ = std::move(added);
-            }
-            current = tex;
+    if (anyMasked && anyMask) {
+        buildMask_ = true;
+        for (auto& h : reg.masks) {
+            SpriteMask* mask = h.Get();
+            if (!mask || !mask->isActiveAndEnabled() || !mask->sprite) continue;
+            SDL_Texture* tex = MaskTextureFor(mask->sprite.sprite, mask->alphaCutoff);
+            if (!tex) continue;
+            const Sprite& s = *mask->sprite;
+            const Vec2 min = -s.pivot() * s.size();
+            const size_t first = verts_.size();
+            PushQuad(verts_, Affine(mask->transform().localToWorld()), v, SDL_Color{255, 255, 255, 255}, min.x,
+                     min.y, min.x + s.size().x, min.y + s.size().y, 0, 1, 0, 1, 1, 1);
+            if (verts_.size() > first) maskCommands_.push_back({tex, first, verts_.size() - first, 0});
         }
     }
-    Flush(current);
-    DrawOverlays();
-}
 
-void RenderService::DrawOverlays() {
+    // Consecutive quads with one texture make one run (one draw call).
+    for (const Item& item : items_) {
+        const bool masked = item.mask != ESpriteMaskInteraction::None && anyMask;
+        // With no mask anywhere, nothing is inside a mask and everything is outside.
+        if (!masked && item.mask == ESpriteMaskInteraction::VisibleInsideMask) continue;
+        SDL_Texture* tex = nullptr;
+        const size_t before = verts_.size();
+        if (!Emit(item, v, verts_, tex)) {
+            verts_.resize(before);
+            continue;
+        }
+        const size_t added = verts_.size() - before;
+        if (masked) {
+            if (added) commands_.push_back({tex, before, added, item.mask == ESpriteMaskInteraction::VisibleInsideMask ? 1 : 2});
+            continue;
+        }
+        if (!added) continue;
+        {
+            Piece piece;
+            piece.key = item.sprite ? reinterpret_cast<uintptr_t>(item.sprite)
+                        : item.text ? reinterpret_cast<uintptr_t>(item.text)
+                                    : kBatchKey | static_cast<uintptr_t>(item.batch);
+            piece.first = before;
+            piece.count = added;
+            piece.texture = tex;
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            for (size_t i = before; i < verts_.size(); ++i) {
+                minX = std::min(minX, verts_[i].position.x);
+                maxX = std::max(maxX, verts_[i].position.x);
+                minY = std::min(minY, verts_[i].position.y);
+                maxY = std::max(maxY, verts_[i].position.y);
+            }
+            // A pixel of margin for filtering at the edges.
+            piece.x0 = std::max(v.clip.x, static_cast<int>(std::floor(minX)) - 1);
+            piece.y0 = std::max(v.clip.y, static_cast<int>(std::floor(minY)) - 1);
+            piece.x1 = std::min(v.clip.x + v.clip.w, static_cast<int>(std::ceil(maxX)) + 1);
+            piece.y1 = std::min(v.clip.y + v.clip.h, static_cast<int>(std::ceil(maxY)) + 1);
+            piece.after = pieces_.empty() ? 0 : pieces_.back().key;
+            pieces_.push_back(piece);
+        }
+        if (!commands_.empty() && commands_.back().masked == 0 && commands_.back().texture == tex &&
+            commands_.back().first + commands_.back().count == before)
+            commands_.back().count += added;
+        else
+            commands_.push_back({tex, before, added, 0});
+    }
+
+    // Over everything, in screen space and not clipped to the view: the overlay sources' items.
     overlay_.clear();
     for (OverlaySource* source : world_.ServicesWith<OverlaySource>()) source->CollectOverlay(overlay_, width_, height_);
-    if (overlay_.empty()) return;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // plain-colour items blend too
-    batch_.clear();
-    SDL_Texture* current = nullptr;
-    for (const OverlayItem& item : overlay_) {
+    overlayFirst_ = commands_.size();
+    pieces_.reserve(pieces_.size() + overlay_.size());
+    for (size_t i = 0; i < overlay_.size(); ++i) {
+        const OverlayItem& item = overlay_[i];
         SDL_Texture* tex = nullptr;
         float w = 1.0f, h = 1.0f;
         if (item.kind == OverlayItem::Kind::Sprite) {
@@ -640,34 +675,282 @@ void RenderService::DrawOverlays() {
             w = static_cast<float>(tt->w);
             h = static_cast<float>(tt->h);
         }
-        if (tex != current) {
-            Flush(current);
-            current = tex;
-        }
+        const size_t before = verts_.size();
         const SDL_Color col = ToSdl(item.color);
         const Vec2 o = item.origin, x = item.axisX * w, y = item.axisY * h;
         // Bottom left, bottom right, top left, top right: the order of the quad indices.
         const Vec2 corners[4] = {o + y, o + x + y, o, o + x};
         const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
-        for (int i = 0; i < 4; ++i)
-            batch_.push_back(SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, col, SDL_FPoint{us[i], vs[i]}});
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (int k = 0; k < 4; ++k) {
+            verts_.push_back(SDL_Vertex{SDL_FPoint{corners[k].x, corners[k].y}, col, SDL_FPoint{us[k], vs[k]}});
+            minX = std::min(minX, corners[k].x);
+            maxX = std::max(maxX, corners[k].x);
+            minY = std::min(minY, corners[k].y);
+            maxY = std::max(maxY, corners[k].y);
+        }
+        Piece piece;
+        piece.key = kOverlayKey | static_cast<uintptr_t>(i);
+        piece.after = pieces_.empty() ? 0 : pieces_.back().key;
+        piece.screen = true;
+        piece.first = before;
+        piece.count = 4;
+        piece.texture = tex;
+        piece.x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+        piece.y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+        piece.x1 = std::min(width_, static_cast<int>(std::ceil(maxX)) + 1);
+        piece.y1 = std::min(height_, static_cast<int>(std::ceil(maxY)) + 1);
+        pieces_.push_back(piece);
+        if (commands_.size() > overlayFirst_ && commands_.back().texture == tex) commands_.back().count += 4;
+        else commands_.push_back({tex, before, 4, 0});
     }
-    Flush(current);
+    view_ = std::make_unique<View>(v);
+}
+
+void RenderService::IssueFrame(SDL_Texture* target) {
+    drawCalls_ = quads_ = 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (target == frame_) frameDrawn_ = true;
+    if (!view_) return;
+    const View& v = *view_;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background_ >> 16), static_cast<Uint8>(background_ >> 8),
+                           static_cast<Uint8>(background_), 255);
+    SDL_RenderFillRect(renderer_, &v.clip);
+    SDL_RenderSetClipRect(renderer_, &v.clip);
+    if (buildMask_) BuildMask(v, target);
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (i == overlayFirst_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // plain-colour items blend too
+        }
+        if (c.masked) DrawMasked(c, v, target);
+        else DrawQuads(c.texture, verts_.data() + c.first, c.count);
+    }
+}
+
+void RenderService::DrawFrame() {
+    if (!renderer_) return;
+    PrepareFrame();
+    IssueFrame(frame_);
+    for (Piece& p : pieces_) p.redraw = true;
+    Remember();
+}
+
+void RenderService::Remember() {
+    // A piece drawn again is kept as it is now; one left alone as the target still shows it.
+    nextDrawn_.clear();
+    nextDrawnVerts_.clear();
+    for (const Piece& p : pieces_) {
+        Drawn d;
+        d.key = p.key;
+        d.after = p.after;
+        d.texture = p.texture;
+        d.first = nextDrawnVerts_.size();
+        if (p.redraw || p.drawn < 0) {
+            d.x0 = p.x0, d.y0 = p.y0, d.x1 = p.x1, d.y1 = p.y1;
+            d.count = p.count;
+            nextDrawnVerts_.insert(nextDrawnVerts_.end(), verts_.begin() + static_cast<std::ptrdiff_t>(p.first),
+                                   verts_.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
+        } else {
+            const Drawn& old = drawn_[static_cast<size_t>(p.drawn)];
+            d.x0 = old.x0, d.y0 = old.y0, d.x1 = old.x1, d.y1 = old.y1;
+            d.count = old.count;
+            nextDrawnVerts_.insert(nextDrawnVerts_.end(), drawnVerts_.begin() + static_cast<std::ptrdiff_t>(old.first),
+                                   drawnVerts_.begin() + static_cast<std::ptrdiff_t>(old.first + old.count));
+        }
+        nextDrawn_.push_back(d);
+    }
+    std::sort(nextDrawn_.begin(), nextDrawn_.end());
+    drawn_.swap(nextDrawn_);
+    drawnVerts_.swap(nextDrawnVerts_);
+    drawnValid_ = !buildMask_ && view_ != nullptr;
+    drawnEpoch_ = textureEpoch_;
+    drawnScene_ = SceneDigest();
+}
+
+uint64_t RenderService::SceneDigest() const {
+    Digest d;
+    if (view_) d.Mix(view_->clip);
+    d.Mix(background_);
+    d.Mix(width_);
+    d.Mix(height_);
+    return d.h;
+}
+
+long RenderService::DrawChanges() {
+    if (!renderer_ || !frame_) return 0;
+    PrepareFrame();
+    return RedrawChanges();
+}
+
+long RenderService::RedrawChanges() {
+    const long whole = static_cast<long>(width_) * height_;
+    bool full = !frameDrawn_ || !drawnValid_ || buildMask_ || !view_ || textureEpoch_ != drawnEpoch_ ||
+                SceneDigest() != drawnScene_;
+    damage_.clear();
+    auto mark = [this](int x0, int y0, int x1, int y1) {
+        if (x1 > x0 && y1 > y0) damage_.insert(damage_.end(), {x0, y0, x1, y1});
+    };
+    auto touches = [this](int x0, int y0, int x1, int y1) {
+        for (size_t a = 0; a < damage_.size(); a += 4)
+            if (x0 < damage_[a + 2] && x1 > damage_[a] && y0 < damage_[a + 3] && y1 > damage_[a + 1]) return true;
+        return false;
+    };
+    if (!full) {
+        // How each piece compares with what the target shows: the same, moved by less than the
+        // step a window shows, or changed (moved further, recoloured, reordered, new).
+        matched_.assign(drawn_.size(), 0);
+        std::vector<Piece*>& slight = slightScratch_;
+        slight.clear();
+        for (Piece& p : pieces_) {
+            p.redraw = false;
+            Drawn key;
+            key.key = p.key;
+            auto it = std::lower_bound(drawn_.begin(), drawn_.end(), key);
+            p.drawn = it != drawn_.end() && it->key == p.key ? static_cast<int>(it - drawn_.begin()) : -1;
+            if (p.drawn < 0) {
+                p.redraw = true;
+                mark(p.x0, p.y0, p.x1, p.y1);
+                continue;
+            }
+            matched_[static_cast<size_t>(p.drawn)] = 1;
+            const Drawn& d = *it;
+            bool same = d.after == p.after && d.texture == p.texture && d.count == p.count;
+            bool exact = same;
+            for (size_t i = 0; same && i < p.count; ++i) {
+                const SDL_Vertex& a = verts_[p.first + i];
+                const SDL_Vertex& b = drawnVerts_[d.first + i];
+                if (std::memcmp(&a.color, &b.color, sizeof a.color) != 0 ||
+                    std::memcmp(&a.tex_coord, &b.tex_coord, sizeof a.tex_coord) != 0) {
+                    same = false;
+                    break;
+                }
+                const float dx = std::fabs(a.position.x - b.position.x), dy = std::fabs(a.position.y - b.position.y);
+                if (dx != 0.0f || dy != 0.0f) exact = false;
+                if (dx * kShownStepsPerPixel >= 1.0f || dy * kShownStepsPerPixel >= 1.0f) same = false;
+            }
+            if (!same) {
+                p.redraw = true;
+                mark(d.x0, d.y0, d.x1, d.y1);
+                mark(p.x0, p.y0, p.x1, p.y1);
+            } else if (!exact) {
+                slight.push_back(&p);
+            }
+        }
+        for (size_t i = 0; i < drawn_.size(); ++i)
+            if (!matched_[i]) mark(drawn_[i].x0, drawn_[i].y0, drawn_[i].x1, drawn_[i].y1);
+        // A piece that moved a little and reaches into what is redrawn is drawn again whole, so
+        // that nothing shows in two places.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (Piece* p : slight) {
+                if (p->redraw) continue;
+                const Drawn& d = drawn_[static_cast<size_t>(p->drawn)];
+                if (!touches(p->x0, p->y0, p->x1, p->y1) && !touches(d.x0, d.y0, d.x1, d.y1)) continue;
+                p->redraw = true;
+                mark(d.x0, d.y0, d.x1, d.y1);
+                mark(p->x0, p->y0, p->x1, p->y1);
+                grew = true;
+            }
+        }
+        // Overlapping rectangles become one, until none overlaps another.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t a = 0; a < damage_.size() && !merged; a += 4)
+                for (size_t b = a + 4; b < damage_.size(); b += 4) {
+                    int* r = &damage_[a];
+                    const int* q = &damage_[b];
+                    if (q[0] > r[2] || q[2] < r[0] || q[1] > r[3] || q[3] < r[1]) continue;
+                    r[0] = std::min(r[0], q[0]);
+                    r[1] = std::min(r[1], q[1]);
+                    r[2] = std::max(r[2], q[2]);
+                    r[3] = std::max(r[3], q[3]);
+                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b),
+                                  damage_.begin() + static_cast<std::ptrdiff_t>(b + 4));
+                    merged = true;
+                    break;
+                }
+        }
+        long area = 0;
+        for (size_t a = 0; a < damage_.size(); a += 4)
+            area += static_cast<long>(damage_[a + 2] - damage_[a]) * (damage_[a + 3] - damage_[a + 1]);
+        if (damage_.size() / 4 > 32 || area * 2 > whole) full = true;
+        // Everything in a redrawn rectangle is drawn as it is now.
+        if (!full)
+            for (Piece& p : pieces_)
+                if (!p.redraw && touches(p.x0, p.y0, p.x1, p.y1)) p.redraw = true;
+    }
+    long redrawn = 0;
+    if (full) {
+        for (Piece& p : pieces_) p.redraw = true;
+        IssueFrame(frame_);
+        redrawn = whole;
+    } else {
+        drawCalls_ = quads_ = 0;
+        SDL_SetRenderTarget(renderer_, frame_);
+        for (size_t a = 0; a < damage_.size(); a += 4) {
+            const SDL_Rect r{damage_[a], damage_[a + 1], damage_[a + 2] - damage_[a], damage_[a + 3] - damage_[a + 1]};
+            SDL_Rect inView{0, 0, 0, 0};
+            const bool seen = SDL_IntersectRect(&r, &view_->clip, &inView);
+            // Black outside the camera's view, its background inside, then everything that
+            // reaches into the rectangle, in order, drawn again inside it.
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(background_ >> 16),
+                                   static_cast<Uint8>(background_ >> 8), static_cast<Uint8>(background_), 255);
+            if (seen) {
+                SDL_RenderFillRect(renderer_, &inView);
+                SDL_RenderSetClipRect(renderer_, &inView);
+            }
+            bool overlays = false;
+            for (const Piece& p : pieces_) {
+                if (!(p.x0 < damage_[a + 2] && p.x1 > damage_[a] && p.y0 < damage_[a + 3] && p.y1 > damage_[a + 1]))
+                    continue;
+                if (p.screen && !overlays) {
+                    overlays = true;
+                    SDL_RenderSetClipRect(renderer_, &r);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                }
+                if (!p.screen && !seen) continue;
+                DrawQuads(p.texture, verts_.data() + p.first, p.count);
+            }
+            redrawn += static_cast<long>(r.w) * r.h;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    Remember();
+    return redrawn;
 }
 
 void RenderService::Render() {
     if (!renderer_) return;
     const bool shot = screenshotPending_ && world_.time().frameCount >= screenshotFrame_;
-    if (visible_ || drawEveryFrame || shot) DrawFrame();
+    if (visible_) {
+        // Only when the picture changed.
+        // The frame target keeps the picture: what changed is drawn into it, then it is shown.
+        PrepareFrame();
+        if (redraw_) drawnValid_ = false;
+        if (RedrawChanges() > 0) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
+            redraw_ = false;
+            ++framesShown_;
+        }
+    } else if (drawEveryFrame || shot) {
+        DrawFrame();
+    }
     if (shot) {
         screenshotPending_ = false;
         screenshotWritten_ = SaveScreenshot(screenshotFile_);
-    }
-    if (visible_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
     }
     // Text that was not drawn for a while gives its texture back.
     const uint64_t now = world_.time().frameCount;
@@ -676,6 +959,7 @@ void RenderService::Render() {
             if (it->second.lastUsed + 120 < now) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = texts_.erase(it);
+                ++textureEpoch_;
             } else {
                 ++it;
             }
@@ -743,6 +1027,7 @@ bool RenderService::fullscreen() const {
 
 void RenderService::SetFullscreen(bool on) {
     if (!visible_) return;
+    redraw_ = true;
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -754,6 +1039,8 @@ bool RenderService::PumpEvents() {
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen());
+        // The window's picture may be gone (uncovered, shown again): it is drawn anew.
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, h = 0;
             SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -796,6 +1083,12 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
         last = now;
         if (beforeFrame) beforeFrame();
         world.Step(dt);
+        // No faster than the screen's frame rate: a frame that showed nothing new, or a display
+        // without a vertical sync to wait for, would otherwise spin.
+        const int rate = std::max(1, Screen::Current().targetFrameRate);
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        const auto spent = Clock::now() - now;
+        if (spent < period) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(period - spent).count()));
     }
     r->Shutdown();
     return 0;

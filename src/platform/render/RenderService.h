@@ -65,11 +65,19 @@ public:
     ~RenderService() override;
 
     // ---- The frame
-    // Window: draws and shows every frame. Headless: draws only when drawEveryFrame is set or a
-    // screenshot was asked for at this frame.
+    // Window: shows every frame that differs from the one on screen, at the window's own size,
+    // redrawing only the parts that changed (DrawChanges); a frame like the last (same quads,
+    // textures and colours, nothing moved by a quarter of a pixel or more) costs no drawing.
+    // Headless: draws only when drawEveryFrame is set or a screenshot was asked for at this frame.
     void Render() override;
     // Draws what the main camera sees into the frame target now.
     void DrawFrame();
+    // The same, redrawing in the frame target only the parts of the picture that changed since it
+    // was last drawn there (the whole of it when much changed, when masks are in use, or when
+    // textures came or went); a thing that moved by less than a quarter of a pixel since it was
+    // drawn counts as unchanged until its steps add up. Returns how many pixels were redrawn.
+    // The window draws this way.
+    long DrawChanges();
     bool drawEveryFrame = false;
 
     // ---- Reading the frame
@@ -96,6 +104,8 @@ public:
     // Of the last drawn frame.
     int drawCalls() const { return drawCalls_; }
     int quadsDrawn() const { return quads_; }
+    // Window: how many frames were drawn and shown (frames like the one on screen are not).
+    uint64_t framesShown() const { return framesShown_; }
 
     // ---- Window mode
     // Every SDL event the window receives goes to these listeners (the input source joins here).
@@ -137,11 +147,47 @@ private:
     TextTexture* TextTextureFor(const std::string& text, int pixelSize, bool bold);
     SDL_Texture* SoftDotTexture();
     TTF_Font* FontFor(int pixelSize, bool bold);
-    void BuildMask(const View& view);
-    void DrawMasked(const Item& item, const View& view);
+    // One run of quads with one texture in this frame's vertex list; masked runs are drawn
+    // through the mask targets.
+    struct Command {
+        SDL_Texture* texture = nullptr;
+        size_t first = 0, count = 0;
+        int masked = 0;  // 0 plain, 1 visible inside the masks, 2 visible outside
+    };
+    // One drawn thing of the frame (a renderer, a text, a draw source's batch): its quads, where
+    // they fall, and what it follows in the drawing order.
+    struct Piece {
+        uintptr_t key = 0;
+        uintptr_t after = 0;  // the key of the piece drawn before it
+        bool screen = false;  // an overlay item: drawn over everything, not clipped to the view
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the pixels it may touch, clipped to the view
+        size_t first = 0, count = 0;
+        SDL_Texture* texture = nullptr;
+        int drawn = -1;       // its entry in drawn_, or -1 when it is new
+        bool redraw = false;  // drawn again this time
+    };
+    // A piece as the frame target shows it (its vertices in drawnVerts_).
+    struct Drawn {
+        uintptr_t key = 0;
+        uintptr_t after = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        size_t first = 0, count = 0;
+        SDL_Texture* texture = nullptr;
+        bool operator<(const Drawn& o) const { return key < o.key; }
+    };
+    // What the camera sees, as commands over one vertex list (no drawing yet).
+    void PrepareFrame();
+    // Keeps what the frame target now shows, for the next DrawChanges.
+    void Remember();
+    // DrawChanges for a prepared frame.
+    long RedrawChanges();
+    uint64_t SceneDigest() const;  // the view, the background and the size
+    // Draws the prepared frame into `target` (null: the window).
+    void IssueFrame(SDL_Texture* target);
+    void BuildMask(const View& view, SDL_Texture* target);
+    void DrawMasked(const Command& command, const View& view, SDL_Texture* target);
     bool Emit(const Item& item, const View& view, std::vector<SDL_Vertex>& out, SDL_Texture*& texture);
-    void Flush(SDL_Texture* texture);
-    void DrawOverlays();
+    void DrawQuads(SDL_Texture* texture, const SDL_Vertex* vertices, size_t count);
 
     World& world_;
     SDL_Window* window_ = nullptr;
@@ -173,12 +219,26 @@ private:
 
     DrawList draws_;  // this frame's batches from the draw sources
     std::vector<OverlayItem> overlay_;  // this frame's screen-space items
+    size_t overlayFirst_ = 0;           // the first of commands_ that draws them
     std::vector<Item> items_;
-    std::vector<SDL_Vertex> batch_;  // the pending batch of quads, four vertices each
-    std::vector<SDL_Vertex> maskedVerts_;
+    std::vector<SDL_Vertex> verts_;  // this frame's quads, four vertices each
+    std::vector<Command> commands_, maskCommands_;
+    std::unique_ptr<View> view_;     // of the prepared frame; null: no camera to draw from
+    uint32_t background_ = 0;    // the camera's background, 0xRRGGBB
+    bool buildMask_ = false;
     std::vector<int> quadIndices_;
-    int batchQuads_ = 0;
     int drawCalls_ = 0, quads_ = 0;
+    uint64_t textureEpoch_ = 0;  // counts textures made and freed (a digest covers them)
+    std::vector<Piece> pieces_;
+    std::vector<Drawn> drawn_, nextDrawn_;  // what the frame target shows, by key
+    std::vector<SDL_Vertex> drawnVerts_, nextDrawnVerts_;
+    bool drawnValid_ = false;
+    uint64_t drawnEpoch_ = 0, drawnScene_ = 0;  // textures and view/background it was drawn with
+    std::vector<uint8_t> matched_;
+    std::vector<Piece*> slightScratch_;
+    std::vector<int> damage_;         // rectangles to redraw, four numbers each
+    bool redraw_ = true;         // the window must be drawn whatever the digest (exposed, resized)
+    uint64_t framesShown_ = 0;
 
     std::filesystem::path screenshotFile_;
     uint64_t screenshotFrame_ = 0;

@@ -385,6 +385,40 @@ TEST_P(Frame, AMissingSpriteIsReportedOnceWithTheContentThatAskedForIt) {
     for (float x : {0.0f, 3.0f}) EXPECT_EQ(At(img, x - 0.28f, 0.28f), kMagenta) << x;
 }
 
+TEST_P(Frame, RedrawingOnlyWhatChangedGivesTheWholePicture) {
+    Add("houses", Vec3(0, 0, 0)).sprite = S("wide");
+    auto& red = Add("red", Vec3(-4, 2, 0));
+    Add("blue", Vec3(3, -2, 0));
+    const long whole = static_cast<long>(r->width()) * r->height();
+    r->DrawFrame();
+    EXPECT_EQ(r->DrawChanges(), 0) << "nothing changed";
+
+    // Moved across the wide sprite: only its old and new places are drawn again.
+    red.transform().setPosition(Vec3(0.5f, 0.2f, 0));
+    const long redrawn = r->DrawChanges();
+    EXPECT_GT(redrawn, 0);
+    EXPECT_LT(redrawn, whole / 4);
+    const Image partial = r->ReadPixels();
+    const Image full = Draw();
+    EXPECT_TRUE(partial.pixels == full.pixels) << "the redrawn parts fit the rest exactly";
+
+    // Steps smaller than a quarter pixel wait until they add up (100 pixels a unit here).
+    red.transform().setPosition(Vec3(0.5f + 0.001f, 0.2f, 0));
+    EXPECT_EQ(r->DrawChanges(), 0);
+    red.transform().setPosition(Vec3(0.5f + 0.004f, 0.2f, 0));
+    EXPECT_GT(r->DrawChanges(), 0);
+    const Image caughtUp = r->ReadPixels();
+    EXPECT_TRUE(caughtUp.pixels == Draw().pixels);
+
+    // A colour change and a sprite switched off redraw too.
+    red.color = Color(1, 1, 1, 0.5f);
+    EXPECT_GT(r->DrawChanges(), 0);
+    red.setEnabled(false);
+    EXPECT_GT(r->DrawChanges(), 0);
+    const Image without = r->ReadPixels();
+    EXPECT_TRUE(without.pixels == Draw().pixels);
+}
+
 TEST_P(Frame, TextIsDrawnInTheLabelsColour) {
     SceneObject& o = w.Create("Label");
     auto* label = o.AddComponent<TextLabel>();
