@@ -32,7 +32,13 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
     return p;
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "'" + text + "'".
+std::string Quoted(const fs::path& p) {
+    std::string out = "'";
+    out += p.string();
+    out += '\'';
+    return out;
+}
 
 // CRC-32 (the polynomial of zip and PNG): it catches every change of one bit and every burst of
 // up to 32 bits.
