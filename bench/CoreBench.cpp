@@ -4,6 +4,7 @@
 
 #include "platform/content/Content.h"
 #include "platform/core/Core.h"
+#include "Numbered.h"
 
 using namespace Zelvo::Platform;
 
@@ -34,7 +35,7 @@ void BM_FrameWith10000Behaviours(benchmark::State& state) {
     Log::SetConsole(false);
     World world(1);
     for (int i = 0; i < 10000; ++i) {
-        auto* t = world.CreateObject("T" + std::to_string(i)).AddComponent<Ticker>();
+        auto* t = world.CreateObject(Numbered("T", i)).AddComponent<Ticker>();
         t->StartRoutine(t->Loop());
     }
     world.Step(1.0f / 60.0f);
@@ -51,7 +52,7 @@ void BM_CloneTemplate50Objects(benchmark::State& state) {
     root.SetActive(false);
     std::vector<SceneObject*> all{&root};
     for (int i = 1; i < 50; ++i) {
-        SceneObject& o = world.CreateObject("C" + std::to_string(i), &all[(i - 1) / 3]->transform());
+        SceneObject& o = world.CreateObject(Numbered("C", i), &all[(i - 1) / 3]->transform());
         all.push_back(&o);
     }
     for (int i = 0; i < 50; ++i)

@@ -9,6 +9,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
+#include "Numbered.h"
 
 using namespace Zelvo::Platform;
 
@@ -32,11 +33,11 @@ void BM_StepSleepingCrowdAnd30Falling(benchmark::State& state) {
     Log::SetConsole(false);
     World world(1);
     for (int i = 0; i < 1000; ++i)
-        AddBox(world, "Rest" + std::to_string(i), {(i % 50) * 1.5f, (i / 50) * 1.5f}, RigidbodyType2D::Dynamic, true)
+        AddBox(world, Numbered("Rest", i), {(i % 50) * 1.5f, (i / 50) * 1.5f}, RigidbodyType2D::Dynamic, true)
             ->Sleep();
     std::vector<Rigidbody2D*> falling;
     for (int i = 0; i < 30; ++i)
-        falling.push_back(AddBox(world, "Fall" + std::to_string(i), {100.0f + i * 2.0f, 50}, RigidbodyType2D::Dynamic, true));
+        falling.push_back(AddBox(world, Numbered("Fall", i), {100.0f + i * 2.0f, 50}, RigidbodyType2D::Dynamic, true));
     Physics2D::Simulate(0.02f);
     int steps = 0;
     for (auto _ : state) {
@@ -59,7 +60,7 @@ void BM_HitUnderFingerAmong10000(benchmark::State& state) {
     Log::SetConsole(false);
     World world(1);
     for (int i = 0; i < 10000; ++i)
-        AddBox(world, "C" + std::to_string(i), {(i % 100) * 0.8f, (i / 100) * 0.8f}, RigidbodyType2D::Static, false);
+        AddBox(world, Numbered("C", i), {(i % 100) * 0.8f, (i / 100) * 0.8f}, RigidbodyType2D::Static, false);
     std::array<RaycastHit2D, 8> hits;
     std::vector<Vec2> fingers;
     for (int i = 0; i < 64; ++i) fingers.push_back({(i * 37 % 100) * 0.8f + 0.3f, (i * 61 % 100) * 0.8f + 0.1f});
@@ -80,10 +81,10 @@ void BM_StepWith50TriggersAmong1000(benchmark::State& state) {
     Log::SetConsole(false);
     World world(1);
     for (int i = 0; i < 1000; ++i)
-        AddBox(world, "C" + std::to_string(i), {(i % 50) * 1.5f, (i / 50) * 1.5f}, RigidbodyType2D::Static, false);
+        AddBox(world, Numbered("C", i), {(i % 50) * 1.5f, (i / 50) * 1.5f}, RigidbodyType2D::Static, false);
     std::vector<Rigidbody2D*> triggers;
     for (int i = 0; i < 50; ++i) {
-        Rigidbody2D* rb = AddBox(world, "T" + std::to_string(i), {(i % 10) * 7.0f, (i / 10) * 6.0f},
+        Rigidbody2D* rb = AddBox(world, Numbered("T", i), {(i % 10) * 7.0f, (i / 10) * 6.0f},
                                  RigidbodyType2D::Kinematic, true);
         rb->GetComponent<BoxCollider2D>()->setIsTrigger(state.range(0) != 0);
         rb->GetComponent<BoxCollider2D>()->setSize({2, 2});

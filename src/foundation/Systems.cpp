@@ -1,6 +1,7 @@
 #include "foundation/Systems.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace Zelvo::Core {
 
@@ -9,24 +10,29 @@ using namespace Platform;
 struct SystemManager::Registry {
     Registry() { systems.reserve(4); }
     std::unordered_map<std::type_index, Entry> systems;
+    std::vector<const Entry*> bySlot;  // the same entries by type slot
 };
 
-const SystemManager::Entry* SystemManager::Find(std::type_index type) {
-    auto& systems = World::Current().Global<Registry>().systems;
-    auto it = systems.find(type);
-    return it == systems.end() ? nullptr : &it->second;
+const SystemManager::Entry* SystemManager::Find(size_t slot) {
+    const auto& bySlot = World::Current().Global<Registry>().bySlot;
+    return slot < bySlot.size() ? bySlot[slot] : nullptr;
 }
 
-void SystemManager::Insert(const std::type_info& type, std::shared_ptr<void> handle, const void* identity) {
-    auto& systems = World::Current().Global<Registry>().systems;
-    if (systems.count(type)) throw GameError("System already added type: " + ShortTypeName(type));
-    systems.emplace(type, Entry{std::move(handle), identity});
+void SystemManager::Insert(const std::type_info& type, size_t slot, std::shared_ptr<void> handle, const void* identity) {
+    auto& r = World::Current().Global<Registry>();
+    if (r.systems.count(type)) throw GameError("System already added type: " + ShortTypeName(type));
+    const Entry& e = r.systems.emplace(type, Entry{std::move(handle), identity}).first->second;
+    if (r.bySlot.size() <= slot) r.bySlot.resize(slot + 1, nullptr);
+    r.bySlot[slot] = &e;
 }
 
-void SystemManager::Erase(std::type_index type, const void* identity) {
-    auto& systems = World::Current().Global<Registry>().systems;
-    auto it = systems.find(type);
-    if (it != systems.end() && it->second.identity == identity) systems.erase(it);
+void SystemManager::Erase(std::type_index type, size_t slot, const void* identity) {
+    auto& r = World::Current().Global<Registry>();
+    auto it = r.systems.find(type);
+    if (it != r.systems.end() && it->second.identity == identity) {
+        r.systems.erase(it);
+        if (slot < r.bySlot.size()) r.bySlot[slot] = nullptr;
+    }
 }
 
 void SystemManager::ThrowMissing(const std::type_info& type) {

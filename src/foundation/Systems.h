@@ -39,7 +39,8 @@ public:
         CheckType<T>();
         Platform::Handle<T> handle(&system);
         const void* identity = handle.Identity();
-        Insert(typeid(T), std::make_shared<Platform::Handle<T>>(std::move(handle)), identity);
+        Insert(typeid(T), Platform::Detail::TypeSlot<T>(), std::make_shared<Platform::Handle<T>>(std::move(handle)),
+               identity);
     }
 
     // Removes T's entry only when it holds `system` itself; a late removal by an old instance
@@ -47,13 +48,13 @@ public:
     template <class T>
     static void Remove(T& system) {
         CheckType<T>();
-        Erase(typeid(T), Platform::Handle<T>(&system).Identity());
+        Erase(typeid(T), Platform::Detail::TypeSlot<T>(), Platform::Handle<T>(&system).Identity());
     }
 
     // True while T has an entry, even one whose system has been destroyed.
     template <class T>
     static bool HasSystem() {
-        return Find(typeid(T)) != nullptr;
+        return Find(Platform::Detail::TypeSlot<T>()) != nullptr;
     }
 
     // The system registered under T (a handle that reads as none when it has been destroyed).
@@ -61,7 +62,7 @@ public:
     template <class T>
     static Platform::Handle<T> GetSystem(bool throwOnMissing = true) {
         CheckType<T>();
-        const Entry* e = Find(typeid(T));
+        const Entry* e = Find(Platform::Detail::TypeSlot<T>());
         if (!e) {
             if (throwOnMissing) ThrowMissing(typeid(T));
             return {};
@@ -73,8 +74,9 @@ public:
     // it to take over from a destroyed system whose own removal has not run yet.
     template <class T>
     static void ForgetDestroyed() {
-        const Entry* e = Find(typeid(T));
-        if (e && static_cast<const Platform::Handle<T>*>(e->handle.get())->IsDestroyed()) Erase(typeid(T), e->identity);
+        const Entry* e = Find(Platform::Detail::TypeSlot<T>());
+        if (e && static_cast<const Platform::Handle<T>*>(e->handle.get())->IsDestroyed())
+            Erase(typeid(T), Platform::Detail::TypeSlot<T>(), e->identity);
     }
 
 private:
@@ -89,9 +91,10 @@ private:
         static_assert(std::is_base_of_v<ISystem, T>, "systems implement ISystem");
         static_assert(std::is_base_of_v<Platform::Object, T>, "systems are scene objects' behaviours");
     }
-    static const Entry* Find(std::type_index type);
-    static void Insert(const std::type_info& type, std::shared_ptr<void> handle, const void* identity);
-    static void Erase(std::type_index type, const void* identity);
+    // Entries are found by the type's slot (no hashing); the type names the entry in messages.
+    static const Entry* Find(size_t slot);
+    static void Insert(const std::type_info& type, size_t slot, std::shared_ptr<void> handle, const void* identity);
+    static void Erase(std::type_index type, size_t slot, const void* identity);
     [[noreturn]] static void ThrowMissing(const std::type_info& type);
 };
 
