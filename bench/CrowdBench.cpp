@@ -31,11 +31,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsRoom.h"
 #include "platform/content/Content.h"
+#include "platform/core/Launch.h"
+#include "platform/store/Store.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -131,14 +135,21 @@ Vec2 ToScreen(Vec2 world) {
     return {s.x, s.y};
 }
 
-// The street with its floor widened to hold `count` things in rows.
+// The street with its floor widened to hold `count` things in rows, started without its intro
+// (which keeps touches from the street until its camera arrives).
 void BuildScene(World& world, int count) {
+    LaunchSwitches::Of(world).Set("skip-intro");
     Physics2D::LoadContentSettings();
     Content::LoadSceneAdditive(world, "street");
     const int columns = (count + kRows - 1) / kRows;
     const float right = kFirstColumnX + static_cast<float>(columns) * kColumnStep + 2.0f;
-    SceneObject* room = world.Find("Room");
-    if (!room || !room->GetComponent<BoxCollider2D>()) throw std::runtime_error("the street has no Room");
+    // The street's room, wherever the scene keeps it.
+    SceneObject* room = nullptr;
+    for (SceneObject* root : world.ActiveScene().GetRootObjects())
+        root->VisitTree([&room](SceneObject& o) {
+            if (!room && o.GetComponent<Zelvo::Core::PhysicsRoom>()) room = &o;
+        });
+    if (!room || !room->GetComponent<BoxCollider2D>()) throw std::runtime_error("the street has no room");
     // Widened to the right, from the street's left edge to past the last column.
     auto* floor = room->GetComponent<BoxCollider2D>();
     const float left = room->transform().position().x - floor->size().x / 2.0f;
@@ -163,6 +174,9 @@ struct Figures {
 Figures RunScene(int count, int warmup, int frames) {
     Log::SetConsole(false);
     Content::SetRoot(TOYTOWN_CONTENT_DIR);
+    // Settings of its own, so that the player's are neither read nor changed.
+    const auto settings = std::filesystem::temp_directory_path() / ("bench_crowd_" + std::to_string(getpid()) + ".json");
+    Store::SetPath(settings);
     Figures out;
     auto* world = new World(1);
     const double loadStart = ThreadCpuMs();
@@ -210,6 +224,8 @@ Figures RunScene(int count, int warmup, int frames) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     out.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    std::error_code ec;
+    std::filesystem::remove(settings, ec);
     return out;
 }
 

@@ -39,7 +39,15 @@ void SoundOnOff::Initialize() {
         if (std::isfinite(stored) && stored >= 0.0f && stored <= 1.0f) {
             volume = stored;
         } else {
-            const std::string what = std::isnan(stored) ? "\"" + store.GetString(key) + "\"" : std::to_string(stored);
+            // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "\"" + text.
+            std::string what;
+            if (std::isnan(stored)) {
+                what = "\"";
+                what += store.GetString(key);
+                what += '"';
+            } else {
+                what = std::to_string(stored);
+            }
             Log::Warning(std::string("Ignored the stored ") + key + " " + what +
                          ": it is not a volume from 0 to 1; the sound is on");
         }

@@ -345,7 +345,10 @@ void World::RunList(StepList& list, uint32_t bit) {
 
 void World::RunFirstFrames() {
     if (pendingFirstFrame_.empty()) return;
-    std::vector<Behaviour*> pending;
+    // The two lists trade places (keeping their storage); a behaviour destroyed meanwhile is
+    // crossed out of the running one too.
+    std::vector<Behaviour*>& pending = firstFramesRunning_;
+    pending.clear();
     pending.swap(pendingFirstFrame_);
     for (size_t i = 0; i < pending.size(); ++i) {
         Behaviour* b = pending[i];
@@ -356,6 +359,7 @@ void World::RunFirstFrames() {
         if (b->Type() && (b->Type()->steps & kStepFirstFrame)) Guarded([b] { b->FirstFrame(); });
         if (b->running_ && b->IsAlive()) JoinLists(*b);
     }
+    pending.clear();
 }
 
 // ---- Destroy ------------------------------------------------------------------------------------
@@ -411,6 +415,7 @@ void World::Finalize(Component& c) {
         routines_.StopAll(b);
         if (b->firstFramePending_) {
             std::replace(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(firstFramesRunning_.begin(), firstFramesRunning_.end(), b, static_cast<Behaviour*>(nullptr));
             b->firstFramePending_ = false;
         }
         std::erase_if(batch_, [b](const Handle<Behaviour>& h) { return h.Identity() == b->LifeToken().get(); });

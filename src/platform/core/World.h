@@ -224,7 +224,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     StepList everyFrame_{0}, afterUpdate_{1}, physics_{2};
-    std::vector<Behaviour*> pendingFirstFrame_;
+    std::vector<Behaviour*> pendingFirstFrame_, firstFramesRunning_;
     std::vector<Object*> pendingDestroy_;
     int batchDepth_ = 0;
     std::vector<Handle<Behaviour>> batch_;

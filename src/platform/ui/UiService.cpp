@@ -174,7 +174,9 @@ void UiService::ReadInput() {
             if (const Canvas* c = p->GetComponent<Canvas>()) return c->ScreenToCanvas(screen);
         return screen;
     };
-    const std::vector<Touch> touches = input.AllTouches();
+    // Read in place (a copy would allocate every frame a finger is down): claiming a touch
+    // changes only Touches(), never this list.
+    const std::vector<Touch>& touches = input.AllTouches();
     for (const Touch& t : touches) {
         if (t.phase == TouchPhase::Began) {
             presses_.erase(t.fingerId);
