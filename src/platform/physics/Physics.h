@@ -19,6 +19,14 @@
 // disabling, deactivating or destroying a collider that is inside a trigger delivers leave at that
 // moment. Callbacks may create, move, disable or destroy anything.
 //
+// The cost: overlaps are looked for again only for colliders that moved, changed or died since
+// the last step, and only pairs that a trigger callback can hear (a behaviour type with
+// TriggerEnter or TriggerLeave on either side's object or rigid body's object) are tracked at all.
+// A collider that gains such a listener takes its ongoing overlaps as already entered, as it
+// would have heard them. Kinematic and static bodies that sleep and touch nothing are kept out of
+// the simulated world until an awake dynamic body comes near or they are moved or changed, so a
+// crowd of resting things costs nothing a step; queries still find them.
+//
 // For particles: "which trigger areas contain this point" is
 // OverlapPoint(point, buffer, QueryFilter(mask, TriggerQuery::Only)), and "what does this segment
 // hit" is Raycast(from, to - from, hits, length(to - from), mask) (nearest first).
@@ -262,7 +270,7 @@ struct Stats {
     int bodies = 0;       // rigid bodies and the static bodies of lone colliders
     int awakeBodies = 0;
     int colliders = 0;
-    int triggerPairs = 0;  // trigger overlaps being tracked
+    int triggerPairs = 0;  // trigger overlaps being tracked (those a trigger callback can hear)
 };
 Stats GetStats();
 // Runs the physics world's sync and step outside a frame (benchmarks).
