@@ -135,8 +135,9 @@ TEST(RestaurantJourney, EveryIngredientIntoThePotPlaysItsRow) {
             r.Bring(visual->transform().position(), r.PotMouth());
             r.w.Step(2);
             ASSERT_EQ(r.added, std::vector<EPotIngredient>{type});
-            if (row->useAnimation && row->animation != Game::EPotAnimation::Random)
+            if (row->useAnimation && row->animation != Game::EPotAnimation::Random) {
                 EXPECT_TRUE(r.PotPlays(EnumTableFor<Game::EPotAnimation>().NameOf(static_cast<int>(row->animation)).c_str()));
+            }
             r.w.StepSeconds(2.0f);
             EXPECT_EQ(r.effects, row->effects);
             ++carried;

@@ -81,7 +81,9 @@ TEST(Cook, SaysYumNowAndThenAndServesOnlyAfterYum) {
     EXPECT_TRUE(c.cat->isBusy);
     for (int i = 0; i < 60 * 3 && !done; ++i) {
         c.w.Step();
-        if (done) EXPECT_TRUE(filled) << "filled before done";
+        if (done) {
+            EXPECT_TRUE(filled) << "filled before done";
+        }
     }
     EXPECT_TRUE(filled && done);
     EXPECT_FALSE(c.cat->isBusy);
