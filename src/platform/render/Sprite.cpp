@@ -127,7 +127,7 @@ std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string cat
     double w = 0, h = 0;
     if (deferParsing && ReadPixelSize(text, w, h) && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
         s->pixelSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
-        s->deferred_ = std::move(text);
+        s->deferred_ = true;
         return s;
     }
     if (!s->Parse(text, why)) return fail(why);
@@ -167,14 +167,18 @@ bool Sprite::Parse(const std::string& text, std::string& why) const {
 }
 
 Image Sprite::Rasterise(float scale) const {
-    if (!deferred_.empty()) {
-        // Drawn for the first time: parsed now. A broken file is reported now and drawn as the
-        // placeholder, at the size its root gave.
-        std::string text = std::move(deferred_);
-        deferred_.clear();
-        std::string why;
+    if (deferred_) {
+        // Drawn for the first time: read again and parsed now (the text is not kept meanwhile).
+        // A broken file is reported now and drawn as the placeholder, at the size its root gave.
+        deferred_ = false;
+        std::ifstream in(file_, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why = "the file cannot be opened";
         const Vec2 stated = pixelSize_;
-        if (!Parse(text, why)) {
+        if (!in.good() && text.empty()) {
+            Log::Error("Sprite " + file_.string() + " cannot be used: " + why);
+            placeholder_ = true;
+        } else if (!Parse(text, why)) {
             Log::Error("Sprite " + file_.string() + " cannot be used: " + why);
             placeholder_ = true;
         }

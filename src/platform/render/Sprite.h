@@ -77,7 +77,7 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     mutable bool placeholder_ = false;
     mutable void* svg_ = nullptr;  // the parsed document (RsvgHandle)
-    mutable std::string deferred_;  // the SVG text while its parsing waits for the first drawing
+    mutable bool deferred_ = false;  // its parsing waits for the first drawing
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
