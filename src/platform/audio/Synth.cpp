@@ -63,7 +63,13 @@ float Frequency(const Json& v, LoadContext& c, int sampleRate) {
     float hz = 0;
     if (v.is_string()) {
         hz = NoteFrequency(v.get<std::string>());
-        if (hz <= 0) c.Fail("'" + v.get<std::string>() + "' is not a note name");
+        if (hz <= 0) {
+            // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "'" + text.
+            std::string why = "'";
+            why += v.get<std::string>();
+            why += "' is not a note name";
+            c.Fail(why);
+        }
     } else if (v.is_number()) {
         hz = v.get<float>();
     } else {

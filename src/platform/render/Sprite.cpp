@@ -171,14 +171,15 @@ Image Sprite::Rasterise(float scale) const {
         // Drawn for the first time: read again and parsed now (the text is not kept meanwhile).
         // A broken file is reported now and drawn as the placeholder, at the size its root gave.
         deferred_ = false;
-        std::ifstream in(file_, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string why = "the file cannot be opened";
         const Vec2 stated = pixelSize_;
-        if (!in.good() && text.empty()) {
-            Log::Error("Sprite " + file_.string() + " cannot be used: " + why);
-            placeholder_ = true;
-        } else if (!Parse(text, why)) {
+        std::string why;
+        bool usable = false;
+        try {
+            usable = Parse(Files::Read(file_), why);
+        } catch (const ContentError& e) {
+            why = e.Reason();
+        }
+        if (!usable) {
             Log::Error("Sprite " + file_.string() + " cannot be used: " + why);
             placeholder_ = true;
         }
