@@ -28,6 +28,7 @@ public:
 
     void OnTouch() override;
     void OnTouchLeave(bool wasTouching) override;
+    void AfterDeselect() override { isReady_ = false; }
     void OnTouchDrag(Platform::Vec2 delta) override;
     // It follows the finger: drawn in front of everything on the floor while held.
     bool DrawsLiftedWhileSelected() const override { return true; }

@@ -95,6 +95,7 @@ void SelectableContent::Deselect(bool triggerLeave) {
     if (triggerLeave) OnTouchLeave(InputManager::IsObjectMainSelect(&sceneObject()));
     onSelectChange.Invoke(false);
     RunSelectCallbacks(false);
+    AfterDeselect();
 }
 
 void SelectableContent::SetIsSelectable(bool isSelectable) {

@@ -75,6 +75,9 @@ public:
     virtual void OnTouchStill() {}
     // Whether the object is drawn lifted while selected: true for things that follow the finger.
     virtual bool DrawsLiftedWhileSelected() const { return false; }
+    // Runs last in every deselect, after the select callbacks, also when one of them stopped the
+    // rest (an accepted drop): what the finger held must be let go of here at the latest.
+    virtual void AfterDeselect() {}
 
 protected:
     Platform::SceneObject* cachedSceneObject = nullptr;

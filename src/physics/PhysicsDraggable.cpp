@@ -50,6 +50,12 @@ void PhysicsDraggable::OnTouchDrag(Vec2 delta) {
     if (PhysicsObject* o = physicsObject.Get()) o->Move(delta);
 }
 
+void PhysicsDraggable::AfterDeselect() {
+    isReady = false;
+    if (PhysicsObject* o = physicsObject.Get(); o && o->IsController(sceneObject()))
+        o->ReleaseControl(sceneObject(), false, false);
+}
+
 bool PhysicsDraggable::OnReadyChange(bool selected) {
     PhysicsObject* o = physicsObject.Get();
     if (selected) {

@@ -44,6 +44,10 @@ public:
     void OnTouchDrag(Platform::Vec2 delta) override;
     // It follows the finger: drawn in front of everything on the floor while held.
     bool DrawsLiftedWhileSelected() const override { return true; }
+    // When a select callback before the readiness one took the release (a drop into a hand, a
+    // mouth, a return home), the finger still lets go: readiness and control end, and the body
+    // stays as that callback left it.
+    void AfterDeselect() override;
 
 protected:
     // The readiness callback: picks up on select, lets go on deselect.

@@ -16,6 +16,7 @@
 #include "items/Fluids.h"
 #include "items/ItemClothing.h"
 #include "items/ItemHoldable.h"
+#include "physics/PhysicsDraggable.h"
 #include "physics/PhysicsObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
@@ -308,5 +309,36 @@ TEST_F(Street, ATeddyInACharactersHandFollowsTheHand) {
     EXPECT_TRUE(teddy.GetComponent<ItemHoldable>()->IsHeld());
     EXPECT_EQ(teddy.transform().parent(), hand);
     EXPECT_LT(worst, 0.02f) << "the teddy stays where it sits in the hand";
+    ExpectNoProblems();
+}
+
+// An item given to a hand is no longer the finger's: once it leaves the hand again it falls and
+// lies still, and no other finger drags it anywhere.
+TEST_F(Street, AnItemThatLeavesAHandIsHeldByNoFinger) {
+    Character& pig = CharacterNamed("Pig");
+    for (const char* name : {"Teddy", "Guitar", "IceCream"}) {
+        SCOPED_TRACE(name);
+        SceneObject& item = *w.world.Find(std::string("Street/") + name);
+        auto& draggable = *item.GetComponent<Zelvo::Core::PhysicsDraggable>();
+        auto& body = *item.GetComponent<PhysicsObject>();
+        Carry(At(item) + Vec3(0, 0.1f, 0), pig.GetCenter(), 30);
+        w.Step(2);
+        ASSERT_TRUE(item.GetComponent<ItemHoldable>()->IsHeld());
+        EXPECT_FALSE(draggable.isReady) << "the finger that let go is up";
+        EXPECT_FALSE(body.isRemoteControlled());
+
+        // Taken out of the hand and put down on the pavement between the characters.
+        const float x = name[0] == 'T' ? -2.2f : name[0] == 'G' ? 0.3f : 3.0f;
+        Carry(item.GetComponent<Collider2D>()->bounds().center, Vec3(x, 0.6f, 0.0f), 30);
+        w.StepSeconds(2.0f);
+        EXPECT_FALSE(item.GetComponent<ItemHoldable>()->IsHeld());
+        const Vec3 rest = At(item);
+        // Another finger drags across the street, beginning on nothing.
+        Carry(Vec3(0.0f, 7.0f, 0.0f), Vec3(6.0f, 7.5f, 0.0f), 20);
+        w.Step(5);
+        EXPECT_LT(glm::distance(At(item), rest), 1e-3f) << "only a finger on it moves it";
+        EXPECT_FALSE(draggable.isReady);
+        EXPECT_FALSE(body.isRemoteControlled());
+    }
     ExpectNoProblems();
 }
