@@ -70,6 +70,14 @@ void Seats::OccupySeat(Transform* seat, Transform& obj) {
     if (seat->childCount() > 0) throw GameError("Seat is already taken!");
     if (SeatGroup* g = seatGroup.Get()) g->isGroupSeatTaken = true;
     RefreshTakenSeats();
+    // Moving straight from one of these seats to another: it leaves the old one first.
+    for (auto it = seatsTaken_.begin(); it != seatsTaken_.end(); ++it) {
+        if (it->second.Get() != &obj) continue;
+        Transform* old = it->first.Get();
+        seatsTaken_.erase(it);
+        Report(false, old, &obj);
+        break;
+    }
 
     obj.SetParent(seat, true);
     obj.setLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));

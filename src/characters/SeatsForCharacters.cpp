@@ -4,6 +4,7 @@
 #include "characters/CharacterManager.h"
 #include "foundation/ExtensionMethods.h"
 #include "input/InputManager.h"
+#include "input/SelectableContent.h"
 #include "sprites/SpriteSwitcher2.h"
 
 namespace Zelvo::Game {
@@ -43,6 +44,9 @@ void SeatsForCharacters::EveryFrame() {
     if (!InputManager::TouchUp() || !HasAnyFreeSeat()) return;
     Character* character = Core::CharacterManager::GetSelectedCharacter<Character>();
     if (!character || character == CharacterAboutToSit()) return;
+    // Only the touch that lets go of the character seats it: the main select object stays set
+    // after its touch has ended, and another finger's touch can end in a later frame.
+    if (auto* held = character->sceneObject().GetComponent<Core::SelectableContent>(); held && !held->isSelected()) return;
     Collider2D* area = dropAreaCollider();
     Collider2D* body = character->GetCollider();
     if (!area || !body || !ExtensionMethods::Intersects2D(area->bounds(), body->bounds())) return;

@@ -159,6 +159,15 @@ TEST_F(SeatFixture, DeparturesAreReportedOnTheNextFramesOneAtATime) {
     w.world.DestroyImmediate(c.sceneObject());
     bench->RefreshTakenSeats();
     EXPECT_EQ(events, (std::vector<std::string>{"-Seat1:none" + Frame()}));
+
+    // Moved straight from one seat to another, it leaves the first before it takes the second.
+    Transform& d = Thing("D");
+    bench->OccupySeat(&Seat(0), d);
+    events.clear();
+    bench->OccupySeat(&Seat(2), d);
+    EXPECT_EQ(events, (std::vector<std::string>{"-Seat0:D" + Frame(), "+Seat2:D" + Frame()}));
+    w.Step();
+    EXPECT_EQ(events.size(), 2u) << "and nothing is reported late";
 }
 
 TEST(SeatPlacement, EachTypeKeepsItsAxisAndClearsTheRotation) {

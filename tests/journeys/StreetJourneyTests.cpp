@@ -151,6 +151,29 @@ TEST_F(Street, ACharacterLetGoOverTheBenchSitsOnIt) {
     ExpectNoProblems();
 }
 
+// Only the release of the character seats it: another finger's touch ending once it sits (the
+// character is still the main select object then) leaves the seated character where it is.
+TEST_F(Street, AnotherFingerLiftedAfterASeatedReleaseDoesNotSeatTheCharacterAgain) {
+    Character& wolf = CharacterNamed("Wolf");
+    const Vec3 from = wolf.GetCenter(), to = At(*w.world.Find("Street/Bench/DropArea"));
+    Input().FingerDown(0, Px(from));
+    w.Step();
+    Input().FingerDown(1, Px(Vec3(0.0f, 7.0f, 0.0f)));  // on nothing
+    DragTo(from, to, 30);
+    Input().FingerUp(0, Px(to));
+    w.Step(2);  // the release, and the frame the wolf sits down
+    Input().FingerUp(1);
+    w.StepSeconds(1.0f);
+    const Transform* seat = wolf.transform().parent();
+    ASSERT_TRUE(seat->name() == "SeatLeft" || seat->name() == "SeatRight") << seat->name();
+    SpriteRenderer* leg = nullptr;
+    for (auto* r : wolf.sceneObject().GetComponentsInChildren<SpriteRenderer>(true))
+        if (r->sceneObject().name == "LegLeft") leg = r;
+    ASSERT_TRUE(leg);
+    EXPECT_FALSE(leg->enabled()) << "the seat's look (sitting legs) stays on";
+    ExpectNoProblems();
+}
+
 TEST_F(Street, AHatFromTheRackIsWornByTheWolf) {
     SceneObject& hat = *w.world.Find("Street/Home/ClothesRack/Items/TopHat");
     const Vec3 home = At(hat);
