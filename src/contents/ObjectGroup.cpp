@@ -6,6 +6,8 @@
 
 #include "foundation/ExtensionMethods.h"
 #include "input/DraggableTransform.h"
+#include "input/SelectableContent.h"
+#include "physics/PhysicsObject.h"
 
 namespace Zelvo::Core {
 
@@ -100,6 +102,7 @@ void ObjectGroup::Describe(Fields& f) {
     f("shrinkCollider", shrinkCollider);
     f("topShrinkPerItem", topShrinkPerItem, 0.0f);
     f("refillSource", refillSource, ERefillSource::Ignore);
+    f("maxLooseClones", maxLooseClones, 8);
 }
 
 void ObjectGroup::Created() {
@@ -171,6 +174,8 @@ SceneObject& ObjectGroup::Spawn(SceneObject& item) {
         result->transform().setRotation(item.transform().rotation());
         item.SetActive(false);
         result->SetActive(true);
+        clones_.emplace_back(result);
+        TakeBackClones(*result);
     }
     if (IsEmpty()) {
         if (destroyOnEmpty) {
@@ -187,6 +192,30 @@ SceneObject& ObjectGroup::Spawn(SceneObject& item) {
         box->setOffset(box->offset() - Vec2(0.0f, topShrinkPerItem * 0.5f));
     }
     return *result;
+}
+
+void ObjectGroup::TakeBackClones(const SceneObject& keep) {
+    clones_.erase(std::remove_if(clones_.begin(), clones_.end(), [](const Handle<SceneObject>& h) { return !h; }),
+                  clones_.end());
+    if (maxLooseClones < 0) return;
+    // A clone nobody uses: switched on, lying loose under its root, not held by a finger or a
+    // machine, and at rest.
+    auto unused = [&](const SceneObject& o) {
+        if (&o == &keep || !o.activeSelf() || o.transform().parent() != o.transform().root()) return false;
+        if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
+        if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping))
+            return false;
+        return true;
+    };
+    for (auto it = clones_.begin(); it != clones_.end() && static_cast<int>(clones_.size()) > maxLooseClones;) {
+        SceneObject* clone = it->Get();
+        if (clone && unused(*clone)) {
+            world().Destroy(*clone);
+            it = clones_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // ---- ObjectGroupItem ----------------------------------------------------------------------------

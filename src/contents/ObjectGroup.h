@@ -69,6 +69,10 @@ public:
     Platform::Handle<Platform::BoxCollider2D> shrinkCollider;
     float topShrinkPerItem = 0.0f;
     ERefillSource refillSource = ERefillSource::Ignore;
+    // A cloning group keeps at most this many of its clones lying about: handing out one more
+    // takes back the oldest clone that nobody uses (lying loose under the root, not held, not
+    // moving). Negative: no limit.
+    int maxLooseClones = 8;
 
     void Describe(Platform::Fields& f) override;
     void Created() override;
@@ -96,8 +100,11 @@ private:
     Platform::SceneObject* FetchClosest(Platform::Vec3 point);
     Platform::SceneObject& Spawn(Platform::SceneObject& item);
     int CountVisuals() const;
+    // Takes back the oldest unused clones beyond maxLooseClones, never `keep`.
+    void TakeBackClones(const Platform::SceneObject& keep);
 
     Platform::Handle<ObjectGroupRefill> refill_;
+    std::vector<Platform::Handle<Platform::SceneObject>> clones_;  // handed out, oldest first
 };
 
 // Marks an item with the group it belongs to. A SelectableItem sent home goes back to the group.

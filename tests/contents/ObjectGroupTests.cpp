@@ -100,6 +100,33 @@ TEST_F(ObjectGroupTest, ACloningSelfRefillingGroupNeverRunsOut) {
     EXPECT_FALSE(On("Place/Store/C"));
 }
 
+// A crate that never runs out must not fill the street: beyond its limit, handing out a clone
+// takes back the oldest one lying unused, never one that is held.
+TEST_F(ObjectGroupTest, ACloningGroupTakesBackItsOldestUnusedCloneBeyondItsLimit) {
+    w.Load(Crate(R"("cloneItem": true, "refillSource": "Self", "maxLooseClones": 2,)", "",
+                 R"({"type": "ObjectGroupRefill"},)"));
+    w.Step();
+    auto clones = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : w.Object("Place").children())
+            if (c->IsAlive() && c->activeSelf() && c->name.size() == 1) out.push_back(c->name);
+        return out;
+    };
+    Tap(1, 0);   // B
+    Tap(-1, 0);  // A
+    EXPECT_EQ(clones(), (std::vector<std::string>{"B", "A"}));
+    Tap(0, 0.5f);  // C: B, the oldest, goes
+    EXPECT_EQ(clones(), (std::vector<std::string>{"A", "C"}));
+    SceneObject& held = w.Object("Place/A");
+    held.transform().SetParent(&w.Object("Place/Hand").transform(), true);  // in use
+    Tap(1, 0);  // B again: C goes, the A in the hand stays
+    EXPECT_EQ(clones(), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(w.Object("Place/Hand/A").activeSelf());
+    Tap(-1, 0, false);  // A into the finger, kept however many there are
+    EXPECT_EQ(Held()->name, "A");
+    EXPECT_TRUE(Held()->IsAlive());
+}
+
 TEST_F(ObjectGroupTest, AGroupThatRefillsItselfDoesNotTakeBackTheItemInTheFinger) {
     w.Load(Crate(R"("refillSource": "Self",)", "", R"({"type": "ObjectGroupRefill"},)"));
     w.Step();
