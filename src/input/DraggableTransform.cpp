@@ -44,7 +44,7 @@ void DraggableTransform::OnTouchLeave(bool) {
 }
 
 void DraggableTransform::OnTouchDrag(Vec2 delta) {
-    if (!isReady_) return;
+    if (!isReady_ || !std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
     transform().setPosition(transform().position() + Vec3(delta.x, delta.y, 0.0f));
 }
 

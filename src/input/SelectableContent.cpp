@@ -1,6 +1,7 @@
 #include "input/SelectableContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "input/InputManager.h"
@@ -55,7 +56,9 @@ void SelectableContent::AfterUpdate() {
     }
     const Vec3 position = InputManager::GetWorldPosition();
     const Vec3 difference = position - lastWorldPosition_;
-    if (glm::length(difference) > 0.0f) {
+    // A drag step that is not finite (a conversion that overflowed) moves nothing.
+    const bool finite = std::isfinite(difference.x) && std::isfinite(difference.y);
+    if (finite && glm::length(difference) > 0.0f) {
         lastWorldPosition_ = position;
         OnTouchDrag(Vec2(difference.x, difference.y));
     } else {

@@ -248,16 +248,16 @@ void PhysicsObject::PhysicsStep() {
     if (!room) return;
 
     Vec2 body = BodyPosition(*this);
-    if (moveOffset != Vec2(0.0f)) {
-        body += moveOffset;
-        SetBodyPosition(*this, body);
-    }
+    const bool moved = moveOffset != Vec2(0.0f);
+    body += moveOffset;
     moveOffset = Vec2(0.0f);
 
     Vec2 floor(0.0f);
     const Vec2 constrained = ConstrainBody(*room, body, floor);
 
     if (isFalling()) {
+        // A moved body that falls keeps the moved place (the room takes it back on landing).
+        if (moved && std::isfinite(body.x) && std::isfinite(body.y)) SetBodyPosition(*this, body);
         if (PhysicsObject* beneath = fallingOntoObject.Get(); beneath && !beneath->isSleeping)
             RefreshFallingOnto(constrained, fallingOntoPosition);
         if (const Collider2D* c = fallingOntoCollider.Get(); c && constrained.y < TopOf(*c)) {
@@ -270,6 +270,8 @@ void PhysicsObject::PhysicsStep() {
         }
         // While falling the body keeps the position gravity gives it.
     } else {
+        // The engine only ever gets the kept position: a far drag step would otherwise put the
+        // body (and its shapes) where float precision is gone.
         SetBodyPosition(*this, constrained);
         fallingOntoPosition = floor;
         RefreshFallingOnto(constrained, floor);

@@ -18,6 +18,7 @@
 // calls Stir(), which also wakes what rests watching this object (its shadow, objects stacked on
 // it). Code that writes the fields below directly on a sleeping object calls Stir() after.
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -94,7 +95,10 @@ public:
     bool TakeControl(Platform::SceneObject& requester, bool exclusive = true, bool clearVelocity = true);
     bool ReleaseControl(Platform::SceneObject& requester, bool clearVelocity = true, bool changeBodyType = true);
     bool IsController(const Platform::SceneObject& requester) const;
-    void Move(Platform::Vec2 delta) { moveOffset += delta; }
+    // A delta that is not finite is refused.
+    void Move(Platform::Vec2 delta) {
+        if (std::isfinite(delta.x) && std::isfinite(delta.y)) moveOffset += delta;
+    }
 
     // ---- Sleep and state
     // Its state changed: the physics step runs again, and so does whatever rests watching it.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "TestWorld.h"
@@ -18,6 +20,7 @@
 #include "items/ItemHoldable.h"
 #include "physics/PhysicsDraggable.h"
 #include "physics/PhysicsObject.h"
+#include "physics/PhysicsRoom.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
 #include "platform/input/Input.h"
@@ -171,6 +174,31 @@ TEST_F(Street, AnotherFingerLiftedAfterASeatedReleaseDoesNotSeatTheCharacterAgai
         if (r->sceneObject().name == "LegLeft") leg = r;
     ASSERT_TRUE(leg);
     EXPECT_FALSE(leg->enabled()) << "the seat's look (sitting legs) stays on";
+    ExpectNoProblems();
+}
+
+// A finger dragged out to the largest floats, and positions that overflowed to infinity or NaN:
+// what it carries stays a finite thing inside the room.
+TEST_F(Street, AThingDraggedToPositionsBeyondAnyScreenStaysInTheRoom) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    SceneObject& teddy = *w.world.Find("Street/Teddy");
+    auto& body = *teddy.GetComponent<PhysicsObject>();
+    Input().FingerDown(0, Px(At(teddy) + Vec3(0, 0.1f, 0)));
+    w.Step();
+    ASSERT_TRUE(body.isRemoteControlled());
+    for (Vec2 p : {Vec2(3e38f, 3e38f), Vec2(-3e38f, 1e30f), Vec2(inf, 700), Vec2(nan, nan), Vec2(-inf, -inf),
+                   Vec2(1e20f, -1e20f), Vec2(1000, 500)}) {
+        Input().FingerMove(0, p);
+        w.Step(2);
+    }
+    Input().FingerUp(0, Vec2(nan, 0));  // ends where the finger was last seen
+    w.StepSeconds(3.0f);                // it may fall from the top of the picture
+    const Vec2 at = body.rigidbody()->position();
+    ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+    Vec2 floor;
+    const Vec2 kept = Zelvo::Core::PhysicsRoom::Active()->Constrain(at, Vec2(body.collider()->bounds().extents), 0.0f, floor);
+    EXPECT_LT(glm::distance(kept, at), 1e-3f) << "inside the room";
+    EXPECT_TRUE(body.isSleeping) << "it fell and lies on the floor";
     ExpectNoProblems();
 }
 

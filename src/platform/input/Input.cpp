@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/input/TouchScript.h"
@@ -59,7 +60,14 @@ void InputService::Claim(int fingerId) {
     touches_.erase(it);
 }
 
+bool InputService::Usable(Vec2& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+    position = glm::clamp(position, Vec2(-kFarthest), Vec2(kFarthest));
+    return true;
+}
+
 void InputService::FingerDown(int fingerId, Vec2 position) {
+    if (!Usable(position)) return;
     Finger& f = fingers_[fingerId];
     // The platform lost this finger's up: the old touch ends where it was last seen.
     if (f.down) f.queue.push_back({RawKind::Up, f.latest});
@@ -70,6 +78,7 @@ void InputService::FingerDown(int fingerId, Vec2 position) {
 }
 
 void InputService::FingerMove(int fingerId, Vec2 position) {
+    if (!Usable(position)) return;
     pointer_ = position;
     auto it = fingers_.find(fingerId);
     if (it == fingers_.end() || !it->second.down) return;
@@ -80,6 +89,8 @@ void InputService::FingerMove(int fingerId, Vec2 position) {
 void InputService::FingerUp(int fingerId, Vec2 position) {
     auto it = fingers_.find(fingerId);
     if (it == fingers_.end() || !it->second.down) return;
+    // An up is never lost: without a usable position it ends where the finger was last seen.
+    if (!Usable(position)) position = it->second.latest;
     it->second.queue.push_back({RawKind::Up, position});
     it->second.latest = position;
     it->second.down = false;

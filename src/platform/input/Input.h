@@ -83,6 +83,10 @@ public:
     bool KeyReleased(Key key) const { return keys_[Index(key)].released; }
 
     // ---- Raw events from the sources (between frames)
+    // A position that is not finite (an overflowed conversion) is refused: a down or a move with
+    // one is dropped, an up with one ends the touch at its latest position. Finite positions are
+    // kept within kFarthest pixels of the origin, so that nothing downstream overflows.
+    static constexpr float kFarthest = 1.0e6f;
     void FingerDown(int fingerId, Vec2 position);
     void FingerMove(int fingerId, Vec2 position);
     void FingerUp(int fingerId, Vec2 position);
@@ -94,7 +98,9 @@ public:
     std::vector<int> FingersDown() const;
     // The position of the finger's latest event (the pointer when it has none).
     Vec2 LatestPosition(int fingerId) const;
-    void PointerMoved(Vec2 position) { pointer_ = position; }
+    void PointerMoved(Vec2 position) {
+        if (Usable(position)) pointer_ = position;
+    }
     void SetFocus(bool focused);
     void SetKey(Key key, bool down);
 
@@ -123,6 +129,8 @@ private:
         bool pressedPending = false, releasedPending = false;
     };
     static size_t Index(Key key) { return static_cast<size_t>(key); }
+    // False for a position that is not finite; otherwise true, with the position kept in reach.
+    static bool Usable(Vec2& position);
 
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;

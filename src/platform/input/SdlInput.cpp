@@ -1,5 +1,6 @@
 #include "platform/input/SdlInput.h"
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace Zelvo::Platform {
 namespace {
 
 constexpr int kMouseFinger = 0;
+
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool KeyOf(SDL_Keycode code, Key& out) {
     switch (code) {
@@ -85,6 +88,9 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             const SDL_TouchFingerEvent& t = e.tfinger;
             if (t.touchId == SDL_MOUSE_TOUCHID) return false;
             const Vec2 p = FromNormalised(t.x, t.y);
+            // A driver's position that is not finite: a down or a move is dropped, an up still
+            // ends the touch (where it was last seen).
+            if (!Finite(p) && e.type != SDL_FINGERUP) return true;
             if (e.type == SDL_FINGERDOWN) {
                 // A second down for a finger that is down: the service ends the old touch first.
                 input_.FingerDown(Allocate(t.touchId, t.fingerId), p);
@@ -95,7 +101,8 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
             if (e.type == SDL_FINGERMOTION) {
                 input_.FingerMove(id, p);
             } else {
-                input_.FingerUp(id, p);
+                if (Finite(p)) input_.FingerUp(id, p);
+                else input_.FingerUp(id);
                 fingers_.erase({t.touchId, t.fingerId});
             }
             return true;

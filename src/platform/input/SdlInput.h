@@ -15,7 +15,8 @@
 //     without the button moves only the pointer; mouse events that SDL makes up from touches are
 //     ignored, and so are touch events it makes up from the mouse;
 //   - SDL_FINGERDOWN/UP/MOTION: each SDL finger gets the lowest free finger id from 1 while it is
-//     down; positions (normalised by SDL) scale to the screen;
+//     down; positions (normalised by SDL) scale to the screen; a down or a move whose position is
+//     not finite is dropped, and an up with one ends the touch at its latest position;
 //   - SDL_WINDOWEVENT focus lost / gained (and minimised, hidden) change the focus; size changes
 //     update the window size;
 //   - SDL_KEYDOWN/UP for the arrows, space, return and escape; key repeats are ignored.

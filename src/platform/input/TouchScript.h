@@ -25,6 +25,8 @@
 //     the finger stays down at "to".
 // Positions are [x, y]: screen pixels with the origin at the bottom left, or world units converted
 // through the main camera when the event is delivered ("units" on an event overrides the file's).
+// Each coordinate must fit a float; a converted position that is not finite is refused by the
+// input service (Input.h).
 // A frame's touches come out of the InputService as described in Input.h; events of one frame are
 // applied in file order.
 //

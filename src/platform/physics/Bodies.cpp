@@ -51,6 +51,10 @@ Vec2 Rigidbody2D::position() const {
 }
 
 void Rigidbody2D::setPosition(const Vec2& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        Log::Error("Rigidbody2D: refused a position that is not finite on " + sceneObject().name);
+        return;
+    }
     Transform& t = transform();
     const Vec3 old = t.position();
     t.setPosition(Vec3(p, old.z));

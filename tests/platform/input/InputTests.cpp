@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,36 @@ TEST_F(InputTest, CancelAndFocusLossEndRunningTouches) {
     in.SetFocus(true);
     w.Step();
     EXPECT_TRUE(in.FocusGained());
+}
+
+// A position that overflowed is refused; the up of a touch is never lost for it.
+TEST_F(InputTest, PositionsThatAreNotFiniteAreRefusedAndFarOnesKeptInReach) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    in.FingerDown(0, {nan, 5});
+    in.FingerDown(1, {inf, 5});
+    in.PointerMoved({-inf, 0});
+    EXPECT_EQ(Trace(0, 1), (Strings{"-"}));
+    EXPECT_FALSE(in.IsFingerDown(1));
+    EXPECT_EQ(in.PointerPosition(), Vec2(0, 0));
+
+    in.FingerDown(0, {10, 20});
+    w.Step();
+    in.FingerMove(0, {nan, nan});
+    in.FingerMove(0, {inf, 20});
+    EXPECT_EQ(Trace(0, 1), (Strings{"Stationary 10,20 d0,0"}));
+    in.FingerUp(0, {-inf, nan});
+    EXPECT_EQ(Trace(0, 2), (Strings{"Ended 10,20 d0,0", "-"}));
+
+    // Far but finite: kept within reach, so that deltas stay finite.
+    const float far = InputService::kFarthest;
+    in.FingerDown(2, {3e38f, -3e38f});
+    w.Step();
+    in.FingerMove(2, {-3e38f, 3e38f});
+    w.Step();
+    const Touch* t = in.FindTouch(2);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->position, Vec2(-far, far));
+    EXPECT_EQ(t->delta, Vec2(-2 * far, 2 * far));
 }
 
 TEST_F(InputTest, KeysPressedHeldReleased) {
@@ -244,6 +275,9 @@ TEST(TouchScriptErrors, NameTheFileAndThePlace) {
         {R"({"events": [{"frame": 1, "focus": true}]})", "/events/0/focus"},
         {R"({"events": [{"frame": 1, "phase": "Ended"}, {"frame": 2, "key": "F1"}]})", "/events/1/key"},
         {R"({"events": [{"frame": 1, "key": "Up", "down": 1}]})", "/events/0/down"},
+        {R"({"events": [{"frame": 1, "phase": "Began", "position": [1e300, 2]}]})", "/events/0/position/0"},
+        {R"({"events": [{"frame": 1, "drag": {"from": [0, 0], "to": [1, -3.5e38], "frames": 2}}]})",
+         "/events/0/drag/to/1"},
     };
     for (const Case& c : cases) {
         try {
@@ -357,6 +391,19 @@ TEST_F(SdlInputTest, FingersGetTheLowestFreeIdFromOne) {
     sdl.HandleEvent(Finger(SDL_FINGERDOWN, 503, 0.0f, 1.0f));
     EXPECT_EQ(sdl.FingerIdOf(7, 503), 1);  // freed by 501's up
     EXPECT_EQ(sdl.FingerIdOf(7, 501), -1);
+}
+
+TEST_F(SdlInputTest, FingerPositionsThatAreNotFiniteAreDroppedButUpsStillEnd) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(sdl.HandleEvent(Finger(SDL_FINGERDOWN, 40, nan, 0.5f)));
+    EXPECT_EQ(sdl.FingerIdOf(7, 40), -1);
+    sdl.HandleEvent(Finger(SDL_FINGERDOWN, 41, 0.5f, 0.5f));
+    w.Step();
+    sdl.HandleEvent(Finger(SDL_FINGERMOTION, 41, 0.5f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(Trace(1, 1), (Strings{"Stationary 1024,768 d0,0"}));
+    sdl.HandleEvent(Finger(SDL_FINGERUP, 41, nan, nan));
+    EXPECT_EQ(Trace(1, 2), (Strings{"Ended 1024,768 d0,0", "-"}));
+    EXPECT_EQ(sdl.FingerIdOf(7, 41), -1);
 }
 
 TEST_F(SdlInputTest, RepeatedFingerDownEndsTheOldTouchFirst) {

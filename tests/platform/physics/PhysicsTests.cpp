@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -401,9 +402,16 @@ TEST(Bodies, TransformsAndBodiesFollowEachOther) {
     EXPECT_EQ(lift.GetComponent<Rigidbody2D>()->position(), Vec2(3, 2));
     EXPECT_NEAR(lift.GetComponent<Rigidbody2D>()->rotation(), 30, 1e-3);
 
-    // Setting the body's position moves the transform at once.
+    // Setting the body's position moves the transform at once; a position that is not finite is
+    // refused and reported.
     rb->setPosition({-4, 1});
     EXPECT_EQ(Vec2(ball.transform().position()), Vec2(-4, 1));
+    LogCapture log;
+    rb->setPosition({std::numeric_limits<float>::quiet_NaN(), 1});
+    rb->setPosition({0, std::numeric_limits<float>::infinity()});
+    EXPECT_EQ(rb->position(), Vec2(-4, 1));
+    EXPECT_EQ(Vec2(ball.transform().position()), Vec2(-4, 1));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Rigidbody2D: refused a position that is not finite on Ball"));
 
     // A body whose parent moved reports its new place once the transforms are synced, without a step.
     SceneObject& street = s.w.Create("Street");
