@@ -260,15 +260,19 @@ void PhysicsObject::PhysicsStep() {
         if (moved && std::isfinite(body.x) && std::isfinite(body.y)) SetBodyPosition(*this, body);
         if (PhysicsObject* beneath = fallingOntoObject.Get(); beneath && !beneath->isSleeping)
             RefreshFallingOnto(constrained, fallingOntoPosition);
-        if (const Collider2D* c = fallingOntoCollider.Get(); c && constrained.y < TopOf(*c)) {
+        if (const Collider2D* c = fallingOntoCollider.Get(); c && constrained.y < TopOf(*c) + kLandingSlack) {
             Land(Vec2(constrained.x, TopOf(*c)), true);
             return;
         }
-        if (body.y <= fallingOntoPosition.y) {
+        if (body.y <= fallingOntoPosition.y + kLandingSlack) {
             Land(fallingOntoPosition, false);
             return;
         }
-        // While falling the body keeps the position gravity gives it.
+        // While falling the body keeps the position gravity gives it, but never passes where it
+        // lands: the engine's step runs after this one, and the frames until the next step
+        // would show the body below its spot.
+        const Collider2D* onto = fallingOntoCollider.Get();
+        LimitFall(onto ? TopOf(*onto) : fallingOntoPosition.y, body.y);
     } else {
         // The engine only ever gets the kept position: a far drag step would otherwise put the
         // body (and its shapes) where float precision is gone.
@@ -280,6 +284,19 @@ void PhysicsObject::PhysicsStep() {
     RecomputeHeight();
     if (!isFalling() && rigidbody_ && rigidbody_->velocity().y != 0.0f) Sleep();
     SetDepth();
+}
+
+void PhysicsObject::LimitFall(float landY, float y) {
+    Rigidbody2D* b = rigidbody_.Get();
+    const float dt = GameTime().fixedDeltaTime;
+    if (!b || dt <= 0.0f) return;
+    // The engine's step: v' = (v + dt g) / (1 + dt drag), then y' = y + dt v'.
+    const Vec2 v = b->velocity();
+    const float g = Physics2D::gravity().y * b->gravityScale();
+    const float damping = 1.0f / (1.0f + dt * b->linearDrag());
+    const float next = y + dt * (v.y + dt * g) * damping;
+    if (next >= landY) return;
+    b->setVelocity(Vec2(v.x, (landY - y) / dt / damping - dt * g));
 }
 
 // ---- Control

@@ -49,6 +49,8 @@ public:
     static constexpr float kMaxStepUp = 0.25f;
     // At most this many frames an object waits at start for the object it rests on to be placed.
     static constexpr int kMaxPlacementWait = 60;
+    // A falling body this close above where it lands has landed.
+    static constexpr float kLandingSlack = 1e-4f;
 
     bool startFrozen = true;           // sleep and freeze while initialising
     bool stackable = false;            // others may land on this one
@@ -138,6 +140,8 @@ private:
     void SetDepth();
     void RestWhileStill(const PhysicsRoom* room, PhysicsObject* beneath);
     void Land(Platform::Vec2 at, bool hitObject);
+    // Slows the fall so that the engine's next step ends at landY at the lowest.
+    void LimitFall(float landY, float y);
     // Height of the body above the top of the falling-onto collider, or above the ground point.
     float TopOfFallingOnto() const;
 

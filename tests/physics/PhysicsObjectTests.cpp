@@ -201,6 +201,34 @@ TEST_F(PhysicsObjectTest, PickingUpLiftsByHalfAUnitAtOnceAndDroppingFallsBack) {
     EXPECT_NEAR(item.height, 0.0f, 1e-5);
 }
 
+// A falling thing never passes through where it lands, not even for the frames between two
+// physics steps: on the floor's front edge, on the floor and on a stackable top.
+TEST_F(PhysicsObjectTest, AFallingObjectIsNeverBelowWhereItLands) {
+    w.Load(SceneJson({Room(), Box("Base", 0, 0.5f, R"(, "stackable": true)"), Box("Item", 5, 0.5f)}));
+    w.Step(4);
+    PhysicsObject& item = Obj("Item");
+    struct Case {
+        Vec2 move;   // from where the finger holds it, 0.5 above its spot
+        float land;  // the body's y once it lies still
+    };
+    for (const Case c : {Case{{0.0f, -0.35f}, 0.15f}, Case{{0.0f, 3.0f}, 0.85f}, Case{{-5.0f, 1.0f}, 1.5f}}) {
+        Pick(item, c.move);
+        const float from = Body("Item").y;
+        Drop(item);
+        float lowest = from;
+        for (int frame = 0; frame < 90; ++frame) {
+            w.Step();
+            lowest = std::min(lowest, Body("Item").y);
+        }
+        EXPECT_TRUE(item.isSleeping);
+        EXPECT_NEAR(Body("Item").y, c.land, 1e-4) << "from " << from;
+        EXPECT_GE(lowest, c.land - 1e-4f) << "from " << from;
+        Pick(item, Vec2(5.0f, 0.0f) - Vec2(Body("Item").x, 0.0f));  // back beside the base
+        Drop(item);
+        w.StepSeconds(1.0f);
+    }
+}
+
 TEST_F(PhysicsObjectTest, ExclusiveControlRefusesOthersAndANonExclusiveControllerIsReplaced) {
     w.Load(SceneJson({Room(), Box("Item", 0, 0.5f)}));
     w.Step(4);
