@@ -21,6 +21,8 @@ namespace Zelvo::App {
 
 using namespace Zelvo::Platform;
 
+static_assert(kNoDisplay == kNoDisplayStatus, "the window loop's no-display status passes through");
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -119,6 +121,8 @@ int RunWindowed(const Options& o) {
     world.Global<Screen>().Resize(w.width, w.height);
     if (!LoadStart(world, o)) return 1;
     const int status = RunGameWindow(world, w);
+    // Without a display the caller runs headless, which needs no sound device.
+    if (status == kNoDisplayStatus) AudioSystem::SetDeviceForNewWorlds(AudioDevice::Silent);
     Log::Flush();
     return status;
 }

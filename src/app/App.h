@@ -33,7 +33,9 @@ inline constexpr const char* kStartScene = "street";
 int RunHeadless(const Options& options);
 
 // Opens the game window and plays until it is closed. Returns 0, or 1 with a message when the
-// content does not load or no window can be opened.
+// content does not load or no window can be opened; kNoDisplay, with a message, when no display
+// can be opened (a DISPLAY that names no running display).
+inline constexpr int kNoDisplay = 3;
 int RunWindowed(const Options& options);
 
 // True when a display can be opened for window mode.

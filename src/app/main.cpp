@@ -45,13 +45,16 @@ int main(int argc, char** argv) {
     }
 
     if (!o.headless) {
+        const char* instead =
+            "toytown: running the headless demo instead (toytown --headless --help lists its options).\n";
         if (!Zelvo::App::HasDisplay()) {
-            std::cerr << "toytown: there is no display here, so the game cannot open its window.\n"
-                         "toytown: running the headless demo instead (toytown --headless --help lists its options).\n";
-            o.headless = true;
+            std::cerr << "toytown: there is no display here, so the game cannot open its window.\n" << instead;
         } else {
-            return Zelvo::App::RunWindowed(o);
+            const int status = Zelvo::App::RunWindowed(o);
+            if (status != Zelvo::App::kNoDisplay) return status;
+            std::cerr << "toytown: so the game cannot open its window.\n" << instead;
         }
+        o.headless = true;
     }
     return Zelvo::App::RunHeadless(o);
 }

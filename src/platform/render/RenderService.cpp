@@ -160,8 +160,16 @@ void RenderService::Open(const RenderOptions& o) {
     const bool software = o.forceSoftware || (envRenderer && std::string(envRenderer) == "software");
     if (o.window) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw RenderError(std::string("no display can be used (") + SDL_GetError() + ")");
+            throw NoDisplayError(std::string("SDL: ") + SDL_GetError());
         videoInit_ = true;
+        // When the display cannot be reached (a DISPLAY that names no running display), SDL falls
+        // back to a driver without a screen, and the window would be invisible for good. Only a
+        // driver asked for by name is taken as it is.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const std::string name = driver ? driver : "";
+        if ((name == "offscreen" || name == "dummy") && !(asked && *asked))
+            throw NoDisplayError("only SDL's " + name + " video driver works");
         Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                    o.height, flags);
@@ -1069,6 +1077,11 @@ int RunWindow(World& world, const WindowOptions& options, const std::function<vo
     RenderService* r = nullptr;
     try {
         r = &RenderService::Attach(world, o);
+    } catch (const NoDisplayError& e) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "toytown: the display %s cannot be opened (%s).\n", display && *display ? display : "",
+                     e.what());
+        return kNoDisplayStatus;
     } catch (const RenderError& e) {
         std::fprintf(stderr, "toytown: cannot open the game window: %s.\nRun it with --headless on a machine without a display.\n",
                      e.what());

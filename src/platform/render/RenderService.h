@@ -47,6 +47,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Window mode found no display to show a window on (none can be reached, or SDL could only fall
+// back to a driver without a screen).
+class NoDisplayError : public RenderError {
+public:
+    using RenderError::RenderError;
+};
+
 struct RenderOptions {
     int width = 2048;   // headless target, or the window's first size
     int height = 1536;
@@ -257,10 +264,14 @@ struct WindowOptions {
     std::string title = "Toy Town";
 };
 
+// What RunWindow returns when there is no display: the caller runs headless instead.
+inline constexpr int kNoDisplayStatus = 3;
+
 // Opens the window on `world` and runs frames on the real clock (each frame at most 0.1 s) until
 // the window is closed. `onOpen` runs once the renderer exists (to add event listeners). Returns
-// the process exit code: 0, or 1 when no window can be opened (the message, which points at
-// --headless, is written to standard error).
+// the process exit code: 0; kNoDisplayStatus when no display can be opened (the message saying
+// so is written to standard error); or 1 when no window can be opened on it (the message points
+// at --headless).
 // `beforeFrame` runs before each frame, after the window's events were handled.
 int RunWindow(World& world, const WindowOptions& options,
               const std::function<void(RenderService&)>& onOpen = {},
