@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -145,6 +146,9 @@ void InputManager::RefreshInputs() {
     }
     inputs.clear();
     for (const Touch& t : InputService::Of(World::Current()).Touches()) {
+        // The service refuses positions that are not finite; a source that slipped one past it
+        // is not tracked.
+        if (!std::isfinite(t.position.x) || !std::isfinite(t.position.y)) continue;
         auto in = NewInput();
         *in = InputData(t);
         auto it = std::find_if(lastFrameInputs.begin(), lastFrameInputs.end(),
@@ -277,12 +281,19 @@ Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreT
 
     const Camera* camera = Camera::Main();
     if (!camera || !s.currentInput) return nullptr;
+    const Vec3 origin = camera->ScreenToWorldPoint(s.currentInput->position);
+    return Pick(Vec2(origin.x, origin.y), ignoreTransform, &s.allHitObjects);
+}
+
+Transform* InputManager::Pick(Vec2 point, const Transform* ignoreTransform,
+                              std::vector<Handle<SceneObject>>* hitObjects) {
+    InputState& s = State();
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+    const uint32_t mask = Instance() ? Instance()->inputMask : 0xFFFFFFFFu;
     // The side-view camera looks along z, so its ray through the finger projects to the point
     // under the finger: the cast reports the colliders covering it.
-    const Vec3 origin = camera->ScreenToWorldPoint(s.currentInput->position);
-    const Vec2 point(origin.x, origin.y);
     const Vec2 direction{0.0f, 0.0f};
-    const int count = Physics2D::Raycast(point, direction, s.results, kRayLength, QueryFilter(inputMask));
+    const int count = Physics2D::Raycast(point, direction, s.results, kRayLength, QueryFilter(mask));
 
     HitRank best;
     for (int i = 0; i < count; ++i) {
@@ -291,12 +302,14 @@ Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreT
         if (!t || t == ignoreTransform) continue;
         SceneObject& object = t->sceneObject();
         if (object.GetComponent<InputIgnoreTarget>()) continue;
-        if (!Contains(s.allHitObjects, &object)) s.allHitObjects.emplace_back(&object);
+        if (hitObjects && !Contains(*hitObjects, &object)) hitObjects->emplace_back(&object);
         HitRank rank{&hit, object.GetComponent<InputPriorityTarget>() != nullptr, DrawnFor(object, point)};
         if (!best.hit || Wins(rank, best)) best = std::move(rank);
     }
     return best.hit ? best.hit->transform() : nullptr;
 }
+
+Transform* InputManager::HitTest(Vec2 worldPoint) { return Pick(worldPoint, nullptr, nullptr); }
 
 // ---- Dispatch
 

@@ -123,6 +123,10 @@ public:
         return nullptr;
     }
 
+    // What a touch beginning at `worldPoint` would pick (the hit search of a touch-down, without
+    // changing the hits or sending anything); null when nothing is there.
+    static Transform* HitTest(Vec2 worldPoint);
+
     // ---- State changes
     // Locking and unlocking both end the running hold: touch-up to the main select object, then
     // the hits are cleared. Nothing without a manager.
@@ -147,6 +151,10 @@ private:
     // Hit search at the current touch's position; returns the chosen collider's transform: what is
     // drawn on top there (the rule is told in InputManager.cpp).
     Transform* RefreshHits(bool onlyClearAll = false, const Transform* ignoreTransform = nullptr);
+    // The hit search at a world point: the chosen collider's transform; every object under the
+    // point goes into `hitObjects` when given.
+    static Transform* Pick(Vec2 worldPoint, const Transform* ignoreTransform,
+                           std::vector<Handle<SceneObject>>* hitObjects);
 
     std::vector<std::shared_ptr<InputData>> inputs;
     std::vector<std::pair<int, std::shared_ptr<InputData>>> lastFrameInputs;  // by finger

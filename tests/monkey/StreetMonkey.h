@@ -1,0 +1,66 @@
+#pragma once
+// The monkey on the street: random touches (platform/input/TouchMonkey.h) played into the real
+// street, and a check of the world after every frame:
+//   - finite: every object's world position and every body's position is a finite number;
+//   - band: every free physics object (lying loose under its root or in its character's
+//     container) is inside the room's floor band, or back inside one frame later;
+//   - grab: nothing is selected without a running touch, and no draggable keeps readiness or
+//     control of its physics object while it is not selected;
+//   - reach: every character has a point where a touch beginning there picks the character (or a
+//     part of it);
+//   - count: the number of scene objects stays within a bound above the number at the start.
+// Errors and warnings logged during the run are counted by their text; an error is also a finding
+// the first time its text comes.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Zelvo::Testing {
+
+struct MonkeyOptions {
+    uint64_t seed = 1;
+    uint64_t events = 10000;  // stop once this many events were generated
+    // Objects allowed above the number at the start.
+    size_t objectAllowance = 150;
+    // Stop at the first broken invariant (otherwise collect up to maxFindings).
+    bool stopAtFirst = true;
+    size_t maxFindings = 20;
+    // Called now and then with (events so far, frames so far).
+    std::function<void(uint64_t, uint64_t)> progress;
+    // Keep the generated frames, to write them as a touch script afterwards.
+    bool record = false;
+    // A character covered by a container that wins touches by priority (the toy crate, the fruit
+    // bowl), with things lying in front of it, is noted instead of counted as a finding.
+    bool noteCoveredCharacters = false;
+};
+
+struct MonkeyFinding {
+    uint64_t frame = 0;
+    uint64_t events = 0;   // generated up to and including that frame
+    std::string check;     // finite, band, grab, reach, count, error
+    std::string detail;
+};
+
+struct MonkeyResult {
+    uint64_t events = 0, frames = 0;
+    double seconds = 0.0;
+    size_t objectsAtStart = 0, objectsMost = 0;
+    std::vector<MonkeyFinding> findings;
+    std::vector<MonkeyFinding> notes;  // see MonkeyOptions::noteCoveredCharacters
+    // Logged errors and warnings during the run, by text, with how often they came.
+    std::map<std::string, uint64_t> errors, warnings;
+    std::string script;  // with options.record: the touch script of the run
+    size_t scriptLeftOut = 0;
+
+    bool Clean() const { return findings.empty() && errors.empty(); }
+    std::string Summary() const;
+};
+
+// Loads the street (content/scenes/street.json) into a fresh world seeded with `options.seed`,
+// lets it settle, then plays the monkey's events frame by frame, checking after each frame.
+MonkeyResult RunStreetMonkey(const MonkeyOptions& options);
+
+}  // namespace Zelvo::Testing
