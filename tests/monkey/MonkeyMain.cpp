@@ -1,7 +1,8 @@
 // toytown_monkey: a long soak of random touches on the street (scripts/monkey runs it).
 //   toytown_monkey [--events N] [--seed S] [--all] [--note-covered] [--script FILE]
 // Prints the figures and every broken invariant or logged error; exits 1 when there was any.
-// --all goes on after a broken invariant (collecting up to 20); --script writes the run as a
+// --all goes on after a broken invariant (counting them all, listing the first five of each kind);
+// --script writes the run as a
 // touch script that toytown --headless --script plays. --note-covered notes characters covered by a
 // container that wins touches by priority instead of failing on them.
 

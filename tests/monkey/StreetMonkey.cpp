@@ -10,6 +10,7 @@
 #include "contents/ObjectGroup.h"
 #include "input/InputManager.h"
 #include "input/InputMarkers.h"
+#include "input/InputRelays.h"
 #include "input/SelectableContent.h"
 #include "physics/PhysicsDraggable.h"
 #include "physics/PhysicsObject.h"
@@ -46,6 +47,31 @@ std::string Str(Vec2 v) {
     return s.str();
 }
 
+// What covers a character that no touch reaches, strongest first.
+constexpr const char* kCoverNames[] = {"container", "character", "touch helper", "trigger", "item"};
+constexpr int kCoverContainer = 0, kCoverCharacter = 1, kCoverHelper = 2, kCoverTrigger = 3, kCoverItem = 4;
+
+int CoverOf(const SceneObject& o) {
+    if (o.GetComponent<Core::ObjectGroup>() && o.GetComponent<Core::InputPriorityTarget>()) return kCoverContainer;
+    if (o.GetComponent<Character>()) return kCoverCharacter;
+    if (o.GetComponent<Core::InputTunnel>()) return kCoverHelper;
+    const Collider2D* c = o.GetComponent<Collider2D>();
+    if (c && c->isTrigger() && !o.GetComponent<SelectableContent>() && !o.GetComponent<Core::InputBehaviour>())
+        return kCoverTrigger;
+    return kCoverItem;
+}
+
+// A thing in a finger, or falling, passes by: it does not hide a character for good. A touch
+// helper passes by with the thing it serves.
+bool PassingBy(const SceneObject& picked) {
+    const SceneObject* o = &picked;
+    if (o->GetComponent<Core::InputTunnel>() && o->parent()) o = o->parent();
+    for (auto* s : o->GetComponents<SelectableContent>())
+        if (s->isSelected()) return true;
+    const auto* p = o->GetComponent<PhysicsObject>();
+    return p && (p->isFalling() || p->isRemoteControlled());
+}
+
 // Lying loose: under the root of its hierarchy, or in its character's container.
 bool IsFree(const SceneObject& o) {
     const SceneObject* parent = o.parent();
@@ -70,6 +96,7 @@ public:
     Checker(World& world, MonkeyResult& result) : world_(world), result_(result) {}
 
     void Check(uint64_t frame, uint64_t events) {
+        found_ = false;
         frame_ = frame;
         events_ = events;
         size_t objects = 0;
@@ -106,11 +133,17 @@ public:
 
     size_t start() const { return start_; }
     void SetAllowance(size_t allowance) { allowance_ = allowance; }
+    void SetMaxFindings(size_t n) { maxFindings_ = n; }
+    // Whether the last Check found something that is not only noted.
+    bool Found() const { return found_; }
     void NoteCovered(bool note) { noteCovered_ = note; }
 
 private:
-    void Report(const std::string& check, const std::string& detail) {
-        result_.findings.push_back({frame_, events_, check, detail});
+    void Report(const std::string& check, const std::string& detail, bool noteOnly = false) {
+        auto& counts = noteOnly ? result_.noteCounts : result_.counts;
+        auto& kept = noteOnly ? result_.notes : result_.findings;
+        if (counts[check]++ < maxFindings_) kept.push_back({frame_, events_, check, detail});
+        if (!noteOnly) found_ = true;
     }
 
     void CheckGrab(SelectableContent& s, std::unordered_map<const SelectableContent*, int>& untouched) {
@@ -157,29 +190,30 @@ private:
         if (!c || !c->enabled()) return;
         const Bounds b = c->bounds();
         std::string seen;
-        bool reached = false, covered = false;
+        bool reached = false;
+        int cover = kCoverItem;  // the strongest kind of cover met, by the order of kCoverNames
         for (int i = 0; i < kReachSamples && !reached; ++i) {
             for (int j = 0; j < kReachSamples && !reached; ++j) {
                 const Vec2 point(b.Min().x + b.Size().x * (i + 0.5f) / kReachSamples,
                                  b.Min().y + b.Size().y * (j + 0.5f) / kReachSamples);
                 const Transform* picked = InputManager::HitTest(point);
-                reached = PicksCharacter(picked, character);
+                reached = PicksCharacter(picked, character) || (picked && PassingBy(picked->sceneObject()));
                 if (reached || !picked) continue;
                 const SceneObject& o = picked->sceneObject();
-                covered |= o.GetComponent<Core::ObjectGroup>() && o.GetComponent<Core::InputPriorityTarget>();
+                cover = std::min(cover, CoverOf(o));
                 if (seen.find(o.Path()) == std::string::npos) seen += (seen.empty() ? "" : ", ") + o.Path();
             }
         }
         if (reached) return;
         const std::string detail = character.sceneObject().Path() + " cannot be picked: touches there pick " + seen;
-        if (covered && noteCovered_) result_.notes.push_back({frame_, events_, "reach", detail});
-        else Report("reach", detail);
+        Report(std::string("reach: ") + kCoverNames[cover], detail, cover == kCoverContainer && noteCovered_);
     }
 
     World& world_;
     MonkeyResult& result_;
     uint64_t frame_ = 0, events_ = 0;
-    size_t start_ = 0, allowance_ = 0;
+    size_t start_ = 0, allowance_ = 0, maxFindings_ = 5;
+    bool found_ = false;
     bool noteCovered_ = false;
     std::unordered_map<const PhysicsObject*, int> outside_;
     std::unordered_map<const SelectableContent*, int> untouched_;
@@ -211,12 +245,13 @@ std::string MonkeyResult::Summary() const {
     std::ostringstream s;
     s << events << " events, " << frames << " frames, " << seconds << " s; objects " << objectsAtStart
       << " at the start, " << objectsMost << " at most; ";
-    s << (findings.empty() ? "no invariant broken" : std::to_string(findings.size()) + " findings");
+    s << (counts.empty() ? "no invariant broken" : "findings:");
+    for (const auto& [check, n] : counts) s << "\n  " << check << ": " << n << " times";
     for (const MonkeyFinding& f : findings)
         s << "\n  frame " << f.frame << " (event " << f.events << "): " << f.check << ": " << f.detail;
-    if (!notes.empty())
-        s << "\n  noted in " << notes.size() << " frames, first in frame " << notes.front().frame << ": "
-          << notes.front().check << ": " << notes.front().detail;
+    for (const auto& [check, n] : noteCounts) s << "\n  noted: " << check << ": " << n << " times";
+    for (const MonkeyFinding& f : notes)
+        s << "\n  noted in frame " << f.frame << " (event " << f.events << "): " << f.check << ": " << f.detail;
     for (const auto& [text, n] : errors) s << "\n  error x" << n << ": " << text;
     for (const auto& [text, n] : warnings) s << "\n  warning x" << n << ": " << text;
     return s.str();
@@ -239,12 +274,18 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
     Checker checker(w.world, result);
     checker.SetAllowance(options.objectAllowance);
     checker.NoteCovered(options.noteCoveredCharacters);
+    checker.SetMaxFindings(options.maxFindings);
     // An error is a finding the first time its text is logged.
+    bool logged = false;
     auto collectLog = [&] {
         for (const LogLine& line : w.log.Lines()) {
-            if (line.level == LogLevel::Error && result.errors[line.text]++ == 0)
+            if (line.level == LogLevel::Error && result.errors[line.text]++ == 0) {
+                ++result.counts["error"];
                 result.findings.push_back({monkey.FrameCount(), monkey.EventCount(), "error", line.text});
-            else if (line.level == LogLevel::Warning) ++result.warnings[line.text];
+                logged = true;
+            } else if (line.level == LogLevel::Warning) {
+                ++result.warnings[line.text];
+            }
         }
         w.log.Clear();
     };
@@ -257,7 +298,7 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
         w.Step();
         collectLog();
         checker.Check(monkey.FrameCount(), monkey.EventCount());
-        if (!result.findings.empty() && (options.stopAtFirst || result.findings.size() >= options.maxFindings)) break;
+        if (options.stopAtFirst && (checker.Found() || logged)) break;
         if (options.progress && monkey.FrameCount() % 10000 == 0) options.progress(monkey.EventCount(), monkey.FrameCount());
     }
     result.events = monkey.EventCount();

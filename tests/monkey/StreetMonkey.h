@@ -7,7 +7,7 @@
 //   - grab: nothing is selected without a running touch, and no draggable keeps readiness or
 //     control of its physics object while it is not selected;
 //   - reach: every character has a point where a touch beginning there picks the character (or a
-//     part of it);
+//     part of it); things in a finger or falling are passing by and do not count as covering it;
 //   - count: the number of scene objects stays within a bound above the number at the start.
 // Errors and warnings logged during the run are counted by their text; an error is also a finding
 // the first time its text comes.
@@ -25,9 +25,10 @@ struct MonkeyOptions {
     uint64_t events = 10000;  // stop once this many events were generated
     // Objects allowed above the number at the start.
     size_t objectAllowance = 150;
-    // Stop at the first broken invariant (otherwise collect up to maxFindings).
+    // Stop at the first broken invariant; otherwise run all events, counting every finding and
+    // keeping the first maxFindings of each kind.
     bool stopAtFirst = true;
-    size_t maxFindings = 20;
+    size_t maxFindings = 5;
     // Called now and then with (events so far, frames so far).
     std::function<void(uint64_t, uint64_t)> progress;
     // Keep the generated frames, to write them as a touch script afterwards.
@@ -40,7 +41,10 @@ struct MonkeyOptions {
 struct MonkeyFinding {
     uint64_t frame = 0;
     uint64_t events = 0;   // generated up to and including that frame
-    std::string check;     // finite, band, grab, reach, count, error
+    // finite, band, grab, count, error, or reach followed by what covers the character: a
+    // container (with touch priority), a character, a touch helper (a small thing's enlarged
+    // touch area), a trigger or an item.
+    std::string check;
     std::string detail;
 };
 
@@ -48,14 +52,19 @@ struct MonkeyResult {
     uint64_t events = 0, frames = 0;
     double seconds = 0.0;
     size_t objectsAtStart = 0, objectsMost = 0;
+    // The first findings of each kind, and how often each kind was found (once per object and
+    // frame; once per text for errors).
     std::vector<MonkeyFinding> findings;
-    std::vector<MonkeyFinding> notes;  // see MonkeyOptions::noteCoveredCharacters
+    std::map<std::string, uint64_t> counts;
+    // The same for what was only noted (MonkeyOptions::noteCoveredCharacters).
+    std::vector<MonkeyFinding> notes;
+    std::map<std::string, uint64_t> noteCounts;
     // Logged errors and warnings during the run, by text, with how often they came.
     std::map<std::string, uint64_t> errors, warnings;
     std::string script;  // with options.record: the touch script of the run
     size_t scriptLeftOut = 0;
 
-    bool Clean() const { return findings.empty() && errors.empty(); }
+    bool Clean() const { return counts.empty(); }
     std::string Summary() const;
 };
 
