@@ -372,20 +372,20 @@ TEST_F(Street, AnItemThatLeavesAHandIsHeldByNoFinger) {
         SceneObject& item = *w.world.Find(std::string("Street/") + name);
         auto& draggable = *item.GetComponent<Zelvo::Core::PhysicsDraggable>();
         auto& body = *item.GetComponent<PhysicsObject>();
-        Carry(At(item) + Vec3(0, 0.1f, 0), pig.GetCenter(), 30);
+        Carry(item.GetComponent<Collider2D>()->bounds().center, pig.GetCenter(), 30);
         w.Step(2);
         ASSERT_TRUE(item.GetComponent<ItemHoldable>()->IsHeld());
         EXPECT_FALSE(draggable.isReady) << "the finger that let go is up";
         EXPECT_FALSE(body.isRemoteControlled());
 
-        // Taken out of the hand and put down on the pavement between the characters.
-        const float x = name[0] == 'T' ? -2.2f : name[0] == 'G' ? 0.3f : 3.0f;
-        Carry(item.GetComponent<Collider2D>()->bounds().center, Vec3(x, 0.6f, 0.0f), 30);
+        // Taken out of the hand and put down on the pavement, away from the characters.
+        const float x = name[0] == 'T' ? -3.05f : name[0] == 'G' ? 3.9f : 4.6f;
+        Carry(item.GetComponent<Collider2D>()->bounds().center, Vec3(x, 0.25f, 0.0f), 30);
         w.StepSeconds(2.0f);
         EXPECT_FALSE(item.GetComponent<ItemHoldable>()->IsHeld());
         const Vec3 rest = At(item);
-        // Another finger drags across the street, beginning on nothing.
-        Carry(Vec3(0.0f, 7.0f, 0.0f), Vec3(6.0f, 7.5f, 0.0f), 20);
+        // Another finger drags across the sky, beginning on nothing.
+        Carry(Vec3(-2.0f, 10.0f, 0.0f), Vec3(2.0f, 10.5f, 0.0f), 20);
         w.Step(5);
         EXPECT_LT(glm::distance(At(item), rest), 1e-3f) << "only a finger on it moves it";
         EXPECT_FALSE(draggable.isReady);
