@@ -142,7 +142,13 @@ void ItemHoldable::OnTouchDown() { Core::AudioPlayer::Play(Core::EAudio::Generic
 
 bool ItemHoldable::OnSelectChange(bool isSelected) {
     if (isSelected) {
-        if (IsHeld()) RemovedFromTarget(false);
+        if (IsHeld()) {
+            RemovedFromTarget(false);
+        } else if (auto* pending = dynamic_cast<DropTarget<EHand>*>(pendingTarget.Get())) {
+            // Touched before the attach: the hand lets go of it, and nothing attaches it later.
+            pendingTarget.Reset();
+            pending->HandleDropRemoved(sceneObject(), *this);
+        }
         return false;
     }
     if (onOverrideDrop && onOverrideDrop()) return false;
@@ -169,6 +175,7 @@ void ItemHoldable::DroppedInTarget(DropTarget<EHand>& target, const std::any& da
     if (Core::HoldSettings* s = settings_.Get())
         s->Apply(transform(), targetObject.Name(), side ? static_cast<int>(*side) : 0);
     dropTarget.Reset(&target);
+    pendingTarget.Reset();
     if (Core::PhysicsObject* p = physicsObject_.Get()) p->Sleep(false);
     onDropUpdate.Invoke(true, false, &targetObject);
     if (Core::SpriteSwap* swap = spriteSwap.Get()) swap->Swap(false);

@@ -81,6 +81,8 @@ public:
 
     // The hand target that holds the item now (set when the drop completes).
     Platform::Handle<Platform::Behaviour> dropTarget;
+    // The hand target that took the item and attaches it a frame later; the hand holds it already.
+    Platform::Handle<Platform::Behaviour> pendingTarget;
     // Asked first on release; true means something else handles the release and no drop is tried.
     std::function<bool()> onOverrideDrop;
     // (isAdded, isReplaced, the target's scene object): told when the item enters a hand

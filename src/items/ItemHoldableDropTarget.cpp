@@ -93,6 +93,7 @@ bool ItemHoldableDropTarget::HandleDrop(SceneObject& go, IDropable<EHand>& dropa
     } else {
         (useLeft ? leftHand : rightHand).item.Reset(item);
     }
+    item->pendingTarget.Reset(this);
     if (changePriorityOnItem) ChangePriority(useLeft ? leftHand : rightHand, true);
 
     const ItemHoldableVisuals* visuals = go.GetComponent<ItemHoldableVisuals>();
@@ -164,7 +165,11 @@ void ItemHoldableDropTarget::DropItem(bool fromLeftHand) {
     if (changePriorityOnItem) ChangePriority(hand, false);
     OnHandUpdated.Invoke(fromLeftHand ? EHand::Left : EHand::Right, false);
     // The item may already have left through HandleDropRemoved (which clears the hands it filled).
-    if (ItemHoldable* item = hand.item.Get()) item->RemovedFromTarget(true);
+    if (ItemHoldable* item = hand.item.Get()) {
+        // Pushed out before its attach: it was never in the hand for good.
+        if (item->pendingTarget.Get() == this) item->pendingTarget.Reset();
+        item->RemovedFromTarget(true);
+    }
     hand.item.Reset();
     if (!leftHand.hasItem() && !rightHand.hasItem()) nextHash = noneHash;
     UpdateBlend();

@@ -175,6 +175,27 @@ TEST_F(Hands, TouchingAHeldItemTakesItOutAtOnce) {
     EXPECT_FLOAT_EQ(Blend(), 0.0f);
 }
 
+// The hand counts as holding the item from the drop on; a touch before the attach a frame later
+// takes it out just as well, and the item is not attached under the finger.
+TEST_F(Hands, TouchingAnItemBeforeItIsAttachedTakesItOutOfTheHand) {
+    LogCapture log;
+    ItemHoldable& cup = Item("Cup", {1, 1, 0});
+    Transform* home = cup.transform().parent();
+    Drop(cup);
+    updates.clear();
+    EXPECT_FALSE(cup.OnSelectChange(true));
+    EXPECT_FALSE(hands->rightHand.hasItem());
+    EXPECT_FALSE(cup.sceneObject().GetComponent<Zelvo::Core::InputPriorityTarget>());
+    EXPECT_TRUE(hands->rightHand.identifier.empty());
+    w.Step(2);
+    EXPECT_EQ(cup.transform().parent(), home) << "not attached";
+    EXPECT_FALSE(cup.IsHeld());
+    Drop(cup);  // let go over the hands again
+    w.Step();
+    EXPECT_TRUE(cup.IsHeld());
+    EXPECT_FALSE(log.Has(LogLevel::Error, "Target already has priority, name: Cup"));
+}
+
 TEST_F(Hands, EmptyHandsAndDoublePriorityAreReported) {
     LogCapture log;
     hands->DropItem(true);
