@@ -286,7 +286,8 @@ Transform* InputManager::RefreshHits(bool onlyClearAll, const Transform* ignoreT
 }
 
 Transform* InputManager::Pick(Vec2 point, const Transform* ignoreTransform,
-                              std::vector<Handle<SceneObject>>* hitObjects) {
+                              std::vector<Handle<SceneObject>>* hitObjects,
+                              const std::function<bool(const SceneObject&)>& setAside) {
     InputState& s = State();
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
     const uint32_t mask = Instance() ? Instance()->inputMask : 0xFFFFFFFFu;
@@ -301,7 +302,7 @@ Transform* InputManager::Pick(Vec2 point, const Transform* ignoreTransform,
         Transform* t = hit.transform();
         if (!t || t == ignoreTransform) continue;
         SceneObject& object = t->sceneObject();
-        if (object.GetComponent<InputIgnoreTarget>()) continue;
+        if (object.GetComponent<InputIgnoreTarget>() || (setAside && setAside(object))) continue;
         if (hitObjects && !Contains(*hitObjects, &object)) hitObjects->emplace_back(&object);
         HitRank rank{&hit, object.GetComponent<InputPriorityTarget>() != nullptr, DrawnFor(object, point)};
         if (!best.hit || Wins(rank, best)) best = std::move(rank);
@@ -309,7 +310,9 @@ Transform* InputManager::Pick(Vec2 point, const Transform* ignoreTransform,
     return best.hit ? best.hit->transform() : nullptr;
 }
 
-Transform* InputManager::HitTest(Vec2 worldPoint) { return Pick(worldPoint, nullptr, nullptr); }
+Transform* InputManager::HitTest(Vec2 worldPoint, const std::function<bool(const SceneObject&)>& setAside) {
+    return Pick(worldPoint, nullptr, nullptr, setAside);
+}
 
 // ---- Dispatch
 

@@ -124,8 +124,9 @@ public:
     }
 
     // What a touch beginning at `worldPoint` would pick (the hit search of a touch-down, without
-    // changing the hits or sending anything); null when nothing is there.
-    static Transform* HitTest(Vec2 worldPoint);
+    // changing the hits or sending anything); null when nothing is there. Objects for which
+    // `setAside` answers true are left out of the search.
+    static Transform* HitTest(Vec2 worldPoint, const std::function<bool(const SceneObject&)>& setAside = {});
 
     // ---- State changes
     // Locking and unlocking both end the running hold: touch-up to the main select object, then
@@ -154,7 +155,8 @@ private:
     // The hit search at a world point: the chosen collider's transform; every object under the
     // point goes into `hitObjects` when given.
     static Transform* Pick(Vec2 worldPoint, const Transform* ignoreTransform,
-                           std::vector<Handle<SceneObject>>* hitObjects);
+                           std::vector<Handle<SceneObject>>* hitObjects,
+                           const std::function<bool(const SceneObject&)>& setAside = {});
 
     std::vector<std::shared_ptr<InputData>> inputs;
     std::vector<std::pair<int, std::shared_ptr<InputData>>> lastFrameInputs;  // by finger

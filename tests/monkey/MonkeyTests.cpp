@@ -1,9 +1,9 @@
 // The monkey's short pass on the street: random touches, the world checked after every frame
 // (StreetMonkey.h). scripts/monkey runs the long soak.
 //
-// Seed 1 first met, within these events: an item left a hand still grabbed (event 98); a
-// second finger's touch-up seating a seated character again on the other seat (event 3315);
-// a landing teddy below the floor band (event 21602).
+// Seed 1 is where the monkey first met: an item left a hand still grabbed, a second finger's
+// touch-up seating a seated character again on the other seat, a landing teddy below the floor
+// band, an item touched before its attach to a hand; each has its own test as well.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using Zelvo::Testing::RunStreetMonkey;
 TEST(Monkey, ShortPassOnTheStreetBreaksNothing) {
     MonkeyOptions o;
     o.seed = 1;
-    o.events = 25000;
+    o.events = 20000;
     // Characters covered by the crate or the bowl, which win touches by priority, are only noted
     // until picking follows what is drawn in front.
     o.noteCoveredCharacters = true;

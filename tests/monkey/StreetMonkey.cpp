@@ -72,6 +72,15 @@ bool PassingBy(const SceneObject& picked) {
     return p && (p->isFalling() || p->isRemoteControlled());
 }
 
+// Something a touch can take away from in front of `character`: a selectable thing of its own (or
+// the enlarged touch area of one) that is not the character itself or one of its parts.
+bool Movable(const SceneObject& picked, const Character& character) {
+    const SceneObject* o = &picked;
+    if (o->GetComponent<Core::InputTunnel>() && o->parent()) o = o->parent();
+    if (!o->GetComponent<SelectableContent>()) return false;
+    return o != &character.sceneObject();
+}
+
 // Lying loose: under the root of its hierarchy, or in its character's container.
 bool IsFree(const SceneObject& o) {
     const SceneObject* parent = o.parent();
@@ -202,6 +211,17 @@ private:
                 const SceneObject& o = picked->sceneObject();
                 cover = std::min(cover, CoverOf(o));
                 if (seen.find(o.Path()) == std::string::npos) seen += (seen.empty() ? "" : ", ") + o.Path();
+            }
+        }
+        if (reached) return;
+        // Covered only by things a touch can take away (another character standing in front, an
+        // item, a small thing's enlarged touch area): it is reached once they are moved.
+        auto movable = [&](const SceneObject& o) { return Movable(o, character); };
+        for (int i = 0; i < kReachSamples && !reached; ++i) {
+            for (int j = 0; j < kReachSamples && !reached; ++j) {
+                const Vec2 point(b.Min().x + b.Size().x * (i + 0.5f) / kReachSamples,
+                                 b.Min().y + b.Size().y * (j + 0.5f) / kReachSamples);
+                reached = PicksCharacter(InputManager::HitTest(point, movable), character);
             }
         }
         if (reached) return;

@@ -7,7 +7,8 @@
 //   - grab: nothing is selected without a running touch, and no draggable keeps readiness or
 //     control of its physics object while it is not selected;
 //   - reach: every character has a point where a touch beginning there picks the character (or a
-//     part of it); things in a finger or falling are passing by and do not count as covering it;
+//     part of it), or would once the things a touch can take away were moved (another character
+//     standing in front, an item); things in a finger or falling pass by and do not cover it;
 //   - count: the number of scene objects stays within a bound above the number at the start.
 // Errors and warnings logged during the run are counted by their text; an error is also a finding
 // the first time its text comes.
