@@ -15,6 +15,7 @@
 #include "physics/PhysicsDraggable.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsRoom.h"
+#include "world/Doorway.h"
 #include "platform/content/Content.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchMonkey.h"
@@ -117,6 +118,7 @@ public:
                     all.push_back(&o);
                 });
         if (start_ == 0) start_ = objects;
+        if (InputManager::GetIsLocked()) ++result_.lockedFrames;
         result_.objectsMost = std::max(result_.objectsMost, objects);
         if (objects > start_ + allowance_)
             Report("count", std::to_string(objects) + " objects, " + std::to_string(start_) + " at the start");
@@ -179,6 +181,7 @@ private:
         if (!p.isActiveAndEnabled() || p.isInitializing || !IsFree(p.sceneObject())) return;
         const Rigidbody2D* body = p.rigidbody();
         if (!body) return;
+        ++result_.bandChecks;
         const Vec2 at = body->position();
         const Collider2D* c = p.collider();
         const Vec3 extents = c ? c->bounds().extents : Vec3(0.0f);
@@ -197,6 +200,7 @@ private:
         if (!character.isActiveAndEnabled() || InputManager::GetIsLocked()) return;
         const Collider2D* c = character.GetCollider();
         if (!c || !c->enabled()) return;
+        ++result_.reachChecks;
         const Bounds b = c->bounds();
         std::string seen;
         bool reached = false;
@@ -240,7 +244,9 @@ private:
 };
 
 // Where downs and drags like to go: everything that can be touched, and the characters' mouths.
-std::vector<Vec2> PointsOfInterest(World& world) {
+// The doors are left to chance on the street, so that most of the run plays there; after a while
+// in a venue only its way out is of interest.
+std::vector<Vec2> PointsOfInterest(World& world, bool leave) {
     std::vector<Vec2> out;
     const Camera* camera = Camera::Main();
     if (!camera) return out;
@@ -251,20 +257,28 @@ std::vector<Vec2> PointsOfInterest(World& world) {
     };
     for (Scene* scene : world.Scenes())
         for (SceneObject* root : scene->GetRootObjects()) {
+            for (auto* d : root->GetComponentsInChildren<Game::Doorway>())
+                if (leave && !d->GetIsOutside()) add(d->collider());
+            if (leave) continue;
             for (auto* s : root->GetComponentsInChildren<SelectableContent>()) add(s->collider());
             for (auto* g : root->GetComponentsInChildren<Core::InputBehaviour>())
-                add(g->sceneObject().GetComponent<Collider2D>());
+                if (!dynamic_cast<Game::Doorway*>(g)) add(g->sceneObject().GetComponent<Collider2D>());
             for (auto* c : root->GetComponentsInChildren<Character>()) add(c->GetMouthCollider());
         }
     return out;
 }
+
+// How long the monkey stays in a venue before it looks for the way out (5 s).
+constexpr uint64_t kVenueFrames = 300;
 
 }  // namespace
 
 std::string MonkeyResult::Summary() const {
     std::ostringstream s;
     s << events << " events, " << frames << " frames, " << seconds << " s; objects " << objectsAtStart
-      << " at the start, " << objectsMost << " at most; ";
+      << " at the start, " << objectsMost << " at most; checked " << reachChecks << " characters for reach and "
+      << bandChecks << " loose things against the band, " << streetFrames << " frames on the street, input locked in "
+      << lockedFrames << " frames; ";
     s << (counts.empty() ? "no invariant broken" : "findings:");
     for (const auto& [check, n] : counts) s << "\n  " << check << ": " << n << " times";
     for (const MonkeyFinding& f : findings)
@@ -288,7 +302,9 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
     InputService& input = InputService::Of(w.world);
     const Screen& screen = Screen::Current();
     TouchMonkey monkey(options.seed, Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)));
-    monkey.SetPointsOfInterest([&w] { return PointsOfInterest(w.world); });
+    const Handle<SceneObject> street(w.world.Find("Street"));
+    uint64_t inVenue = 0;
+    monkey.SetPointsOfInterest([&] { return PointsOfInterest(w.world, inVenue > kVenueFrames); });
     monkey.Record(options.record);
 
     Checker checker(w.world, result);
@@ -316,6 +332,12 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
     while (monkey.EventCount() < options.events) {
         monkey.Feed(input);
         w.Step();
+        if (street && street->activeInHierarchy()) {
+            inVenue = 0;
+            ++result.streetFrames;
+        } else {
+            ++inVenue;
+        }
         collectLog();
         checker.Check(monkey.FrameCount(), monkey.EventCount());
         if (options.stopAtFirst && (checker.Found() || logged)) break;

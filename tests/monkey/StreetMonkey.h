@@ -53,6 +53,10 @@ struct MonkeyResult {
     uint64_t events = 0, frames = 0;
     double seconds = 0.0;
     size_t objectsAtStart = 0, objectsMost = 0;
+    // How much was looked at: characters checked for reach, loose things checked against the band
+    // (one per object and frame), and frames with the input locked (no reach check then).
+    uint64_t reachChecks = 0, bandChecks = 0, lockedFrames = 0;
+    uint64_t streetFrames = 0;  // frames with the street shown (not a venue)
     // The first findings of each kind, and how often each kind was found (once per object and
     // frame; once per text for errors).
     std::vector<MonkeyFinding> findings;
