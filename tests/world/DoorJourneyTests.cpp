@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "DoorFixture.h"
@@ -220,6 +221,27 @@ TEST_F(StreetDoors, TwoCharactersTakenInFillTwoSlots) {
     EXPECT_EQ(one.rfind("Supermarket/Exit/Slot", 0), 0u) << one;
     EXPECT_EQ(two.rfind("Supermarket/Exit/Slot", 0), 0u) << two;
     EXPECT_NE(one, two);
+    ExpectNoProblems();
+}
+
+// All five characters walk into the supermarket one after another: each stands in a slot of its
+// own (there were three, and the fourth logged "Failed to get free slot!").
+TEST_F(StreetDoors, EveryCharacterTakenInStandsInASlotOfItsOwn) {
+    const Venue& shop = kVenues[3];
+    std::set<std::string> places;
+    for (const char* name : {"Bird1", "Bird2", "Bird3", "Wolf", "Pig"}) {
+        SCOPED_TRACE(name);
+        if (!OnTheStreet()) {
+            hands.Tap(InTheExitArea(shop));
+            ASSERT_TRUE(OnTheStreet());
+        }
+        hands.Carry(Named(name).GetCenter(), InTheDoor(shop), 25);
+        ASSERT_TRUE(StepUntil([&] { return Inside(shop); }, 4.0f));
+        w.Step(10);
+        places.insert(DoorTest::ContainerPlace(Named(name)));
+    }
+    EXPECT_EQ(places.size(), 5u);
+    for (const std::string& p : places) EXPECT_EQ(p.rfind("Supermarket/Exit/Slot", 0), 0u) << p;
     ExpectNoProblems();
 }
 
