@@ -1,10 +1,9 @@
 // toytown_monkey: a long soak of random touches on the street (scripts/monkey runs it).
-//   toytown_monkey [--events N] [--seed S] [--all] [--note-covered] [--script FILE]
+//   toytown_monkey [--events N] [--seed S] [--all] [--script FILE]
 // Prints the figures and every broken invariant or logged error; exits 1 when there was any.
 // --all goes on after a broken invariant (counting them all, listing the first five of each kind);
 // --script writes the run as a
-// touch script that toytown --headless --script plays. --note-covered notes characters covered by a
-// container that wins touches by priority instead of failing on them.
+// touch script that toytown --headless --script plays.
 
 #include <cstdlib>
 #include <fstream>
@@ -31,10 +30,9 @@ int main(int argc, char** argv) {
             if (a == "--events") o.events = std::stoull(value());
             else if (a == "--seed") o.seed = std::stoull(value());
             else if (a == "--all") o.stopAtFirst = false;
-            else if (a == "--note-covered") o.noteCoveredCharacters = true;
             else if (a == "--script") script = value();
             else {
-                std::cerr << "usage: toytown_monkey [--events N] [--seed S] [--all] [--note-covered] [--script FILE]\n";
+                std::cerr << "usage: toytown_monkey [--events N] [--seed S] [--all] [--script FILE]\n";
                 return 2;
             }
         } catch (const std::exception&) {

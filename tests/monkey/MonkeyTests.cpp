@@ -16,10 +16,6 @@ TEST(Monkey, ShortPassOnTheStreetBreaksNothing) {
     MonkeyOptions o;
     o.seed = 1;
     o.events = 20000;
-    // Characters covered by the crate or the bowl, which win touches by priority, are only noted
-    // until picking follows what is drawn in front.
-    o.noteCoveredCharacters = true;
     const auto r = RunStreetMonkey(o);
     EXPECT_TRUE(r.Clean()) << r.Summary();
-    if (!r.notes.empty()) std::cout << "noted: " << r.Summary() << "\n";
 }

@@ -147,14 +147,11 @@ public:
     void SetMaxFindings(size_t n) { maxFindings_ = n; }
     // Whether the last Check found something that is not only noted.
     bool Found() const { return found_; }
-    void NoteCovered(bool note) { noteCovered_ = note; }
 
 private:
-    void Report(const std::string& check, const std::string& detail, bool noteOnly = false) {
-        auto& counts = noteOnly ? result_.noteCounts : result_.counts;
-        auto& kept = noteOnly ? result_.notes : result_.findings;
-        if (counts[check]++ < maxFindings_) kept.push_back({frame_, events_, check, detail});
-        if (!noteOnly) found_ = true;
+    void Report(const std::string& check, const std::string& detail) {
+        if (result_.counts[check]++ < maxFindings_) result_.findings.push_back({frame_, events_, check, detail});
+        found_ = true;
     }
 
     void CheckGrab(SelectableContent& s, std::unordered_map<const SelectableContent*, int>& untouched) {
@@ -230,7 +227,7 @@ private:
         }
         if (reached) return;
         const std::string detail = character.sceneObject().Path() + " cannot be picked: touches there pick " + seen;
-        Report(std::string("reach: ") + kCoverNames[cover], detail, cover == kCoverContainer && noteCovered_);
+        Report(std::string("reach: ") + kCoverNames[cover], detail);
     }
 
     World& world_;
@@ -238,7 +235,6 @@ private:
     uint64_t frame_ = 0, events_ = 0;
     size_t start_ = 0, allowance_ = 0, maxFindings_ = 5;
     bool found_ = false;
-    bool noteCovered_ = false;
     std::unordered_map<const PhysicsObject*, int> outside_;
     std::unordered_map<const SelectableContent*, int> untouched_;
 };
@@ -283,9 +279,6 @@ std::string MonkeyResult::Summary() const {
     for (const auto& [check, n] : counts) s << "\n  " << check << ": " << n << " times";
     for (const MonkeyFinding& f : findings)
         s << "\n  frame " << f.frame << " (event " << f.events << "): " << f.check << ": " << f.detail;
-    for (const auto& [check, n] : noteCounts) s << "\n  noted: " << check << ": " << n << " times";
-    for (const MonkeyFinding& f : notes)
-        s << "\n  noted in frame " << f.frame << " (event " << f.events << "): " << f.check << ": " << f.detail;
     for (const auto& [text, n] : errors) s << "\n  error x" << n << ": " << text;
     for (const auto& [text, n] : warnings) s << "\n  warning x" << n << ": " << text;
     return s.str();
@@ -309,7 +302,6 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
 
     Checker checker(w.world, result);
     checker.SetAllowance(options.objectAllowance);
-    checker.NoteCovered(options.noteCoveredCharacters);
     checker.SetMaxFindings(options.maxFindings);
     // An error is a finding the first time its text is logged.
     bool logged = false;

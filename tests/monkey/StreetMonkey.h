@@ -34,9 +34,6 @@ struct MonkeyOptions {
     std::function<void(uint64_t, uint64_t)> progress;
     // Keep the generated frames, to write them as a touch script afterwards.
     bool record = false;
-    // A character covered by a container that wins touches by priority (the toy crate, the fruit
-    // bowl), with things lying in front of it, is noted instead of counted as a finding.
-    bool noteCoveredCharacters = false;
 };
 
 struct MonkeyFinding {
@@ -61,9 +58,6 @@ struct MonkeyResult {
     // frame; once per text for errors).
     std::vector<MonkeyFinding> findings;
     std::map<std::string, uint64_t> counts;
-    // The same for what was only noted (MonkeyOptions::noteCoveredCharacters).
-    std::vector<MonkeyFinding> notes;
-    std::map<std::string, uint64_t> noteCounts;
     // Logged errors and warnings during the run, by text, with how often they came.
     std::map<std::string, uint64_t> errors, warnings;
     std::string script;  // with options.record: the touch script of the run
