@@ -198,10 +198,12 @@ void ObjectGroup::TakeBackClones(const SceneObject& keep) {
     clones_.erase(std::remove_if(clones_.begin(), clones_.end(), [](const Handle<SceneObject>& h) { return !h; }),
                   clones_.end());
     if (maxLooseClones < 0) return;
-    // A clone nobody uses: switched on, lying loose under its root, not held by a finger or a
-    // machine, and at rest.
+    // A clone nobody uses: switched on, lying loose (not inside another physics object: a hand, a
+    // bag), not held by a finger or a machine, and at rest.
     auto unused = [&](const SceneObject& o) {
-        if (&o == &keep || !o.activeSelf() || o.transform().parent() != o.transform().root()) return false;
+        if (&o == &keep || !o.activeInHierarchy()) return false;
+        for (const SceneObject* up = o.parent(); up; up = up->parent())
+            if (up->GetComponent<PhysicsObject>()) return false;
         if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
         if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping))
             return false;

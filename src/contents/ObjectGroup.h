@@ -70,8 +70,8 @@ public:
     float topShrinkPerItem = 0.0f;
     ERefillSource refillSource = ERefillSource::Ignore;
     // A cloning group keeps at most this many of its clones lying about: handing out one more
-    // takes back the oldest clone that nobody uses (lying loose under the root, not held, not
-    // moving). Negative: no limit.
+    // takes back the oldest clone that nobody uses (lying loose, not in a hand or a bag, not held,
+    // not moving). Negative: no limit.
     int maxLooseClones = 8;
 
     void Describe(Platform::Fields& f) override;

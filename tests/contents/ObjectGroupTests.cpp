@@ -8,6 +8,7 @@
 #include "ContentsFixture.h"
 #include "contents/ObjectGroup.h"
 #include "input/DraggableTransform.h"
+#include "physics/PhysicsObject.h"
 #include "platform/physics/Physics.h"
 
 using namespace Zelvo::Platform;
@@ -119,6 +120,7 @@ TEST_F(ObjectGroupTest, ACloningGroupTakesBackItsOldestUnusedCloneBeyondItsLimit
     EXPECT_EQ(clones(), (std::vector<std::string>{"A", "C"}));
     SceneObject& held = w.Object("Place/A");
     held.transform().SetParent(&w.Object("Place/Hand").transform(), true);  // in use
+    w.Object("Place/Hand").AddComponent<PhysicsObject>();                    // a hand is part of a body
     Tap(1, 0);  // B again: C goes, the A in the hand stays
     EXPECT_EQ(clones(), (std::vector<std::string>{"B"}));
     EXPECT_TRUE(w.Object("Place/Hand/A").activeSelf());
