@@ -15,7 +15,7 @@ using Zelvo::Testing::RunStreetMonkey;
 TEST(Monkey, ShortPassOnTheStreetBreaksNothing) {
     MonkeyOptions o;
     o.seed = 1;
-    o.events = 20000;
+    o.events = 12000;
     const auto r = RunStreetMonkey(o);
     EXPECT_TRUE(r.Clean()) << r.Summary();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Camera.h"
 #include "platform/input/TouchScript.h"
 
 namespace Zelvo::Platform {
@@ -62,7 +63,11 @@ void InputService::Claim(int fingerId) {
 
 bool InputService::Usable(Vec2& position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
-    position = glm::clamp(position, Vec2(-kFarthest), Vec2(kFarthest));
+    // A pointer dragged off the window reports places up to the desktop's edges; beyond a screen's
+    // size past any edge a position means nothing more, and the view follows drags one to one.
+    const Screen& s = Screen::Current();
+    const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+    position = glm::clamp(position, -size * kReach, size * (1.0f + kReach));
     return true;
 }
 

@@ -85,8 +85,9 @@ public:
     // ---- Raw events from the sources (between frames)
     // A position that is not finite (an overflowed conversion) is refused: a down or a move with
     // one is dropped, an up with one ends the touch at its latest position. Finite positions are
-    // kept within kFarthest pixels of the origin, so that nothing downstream overflows.
-    static constexpr float kFarthest = 1.0e6f;
+    // kept within kReach screen sizes past the screen's edges (Screen::Current()), so that
+    // nothing downstream overflows and no drag moves the view further than a pointer can.
+    static constexpr float kReach = 1.0f;
     void FingerDown(int fingerId, Vec2 position);
     void FingerMove(int fingerId, Vec2 position);
     void FingerUp(int fingerId, Vec2 position);

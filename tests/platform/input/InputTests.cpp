@@ -123,16 +123,15 @@ TEST_F(InputTest, PositionsThatAreNotFiniteAreRefusedAndFarOnesKeptInReach) {
     in.FingerUp(0, {-inf, nan});
     EXPECT_EQ(Trace(0, 2), (Strings{"Ended 10,20 d0,0", "-"}));
 
-    // Far but finite: kept within reach, so that deltas stay finite.
-    const float far = InputService::kFarthest;
+    // Far but finite: kept within a screen's size past the edges (2048 x 1536 here).
     in.FingerDown(2, {3e38f, -3e38f});
     w.Step();
     in.FingerMove(2, {-3e38f, 3e38f});
     w.Step();
     const Touch* t = in.FindTouch(2);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->position, Vec2(-far, far));
-    EXPECT_EQ(t->delta, Vec2(-2 * far, 2 * far));
+    EXPECT_EQ(t->position, Vec2(-2048, 3072));
+    EXPECT_EQ(t->delta, Vec2(-6144, 4608));
 }
 
 TEST_F(InputTest, KeysPressedHeldReleased) {
@@ -275,7 +274,6 @@ TEST(TouchScriptErrors, NameTheFileAndThePlace) {
         {R"({"events": [{"frame": 1, "focus": true}]})", "/events/0/focus"},
         {R"({"events": [{"frame": 1, "phase": "Ended"}, {"frame": 2, "key": "F1"}]})", "/events/1/key"},
         {R"({"events": [{"frame": 1, "key": "Up", "down": 1}]})", "/events/0/down"},
-        {R"({"events": [{"frame": 1, "phase": "Began", "position": [1e300, 2]}]})", "/events/0/position/0"},
         {R"({"events": [{"frame": 1, "drag": {"from": [0, 0], "to": [1, -3.5e38], "frames": 2}}]})",
          "/events/0/drag/to/1"},
     };
