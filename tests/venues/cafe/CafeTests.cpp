@@ -48,7 +48,7 @@ struct SmallMixer {
 
 }  // namespace
 
-// The colour rule in both directions, and the three primaries of the spec's example: their
+// The colour rule in both directions, and red, green and blue together: their
 // average is grey, so the end colour is a grey of value 1/3 * 0.85; a saturation above 1 gives
 // components below 0 (no clamping).
 TEST(CafeColours, TheEndColourIsTheAverageMadeMoreSaturatedAndDarker) {
