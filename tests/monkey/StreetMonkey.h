@@ -24,8 +24,10 @@ namespace Zelvo::Testing {
 struct MonkeyOptions {
     uint64_t seed = 1;
     uint64_t events = 10000;  // stop once this many events were generated
-    // Objects allowed above the number at the start.
-    size_t objectAllowance = 150;
+    // Objects allowed above the number at the start: what the venues build when first entered (the
+    // studio's dance floor is some four hundred) and the loose things the street keeps; a source
+    // without bound passes it in a long run.
+    size_t objectAllowance = 600;
     // Stop at the first broken invariant; otherwise run all events, counting every finding and
     // keeping the first maxFindings of each kind.
     bool stopAtFirst = true;
