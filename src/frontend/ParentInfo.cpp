@@ -101,7 +101,9 @@ void ParentInfoLock::ShowAnswer() {
 }
 
 void ParentInfoLock::AddNumber(int number) {
-    if (isInTransition || number < 0 || number > 9) return;
+    // A second finger's digit in the frame the gate was solved and switched off reaches a gate
+    // that is gone: it neither counts nor starts a denial.
+    if (!isActiveAndEnabled() || isInTransition || number < 0 || number > 9) return;
     enteredAnswer += std::to_string(number);
     ShowAnswer();
     if (enteredAnswer != correctAnswer && enteredAnswer.size() < correctAnswer.size()) return;

@@ -323,6 +323,11 @@ TEST(ParentInfoLock, TheDigitsTypedDecideWhenTheSumIsComplete) {
         for (int d : c.digits) lock.AddNumber(d);
         EXPECT_EQ(!w.Object("Gate").activeSelf(), c.solved) << c.answer;
         EXPECT_EQ(lock.isInTransition && !c.solved, c.denied) << c.answer;
+        if (c.solved) {
+            lock.AddNumber(1);  // another finger's digit in the same frame: the gate is gone
+            EXPECT_EQ(lock.enteredAnswer, c.answer);
+            EXPECT_FALSE(lock.isInTransition);
+        }
         if (c.denied) {
             lock.AddNumber(c.answer[0] - '0');  // ignored while denying
             w.StepSeconds(0.8f);
