@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "input/InputMarkers.h"
+#include "input/InputRelays.h"
 #include "input/SelectableContent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DrawOrder.h"
@@ -208,8 +209,12 @@ std::shared_ptr<InputData> InputManager::GetBestInput() {
 //      meant, between things drawn as one unit (an item held in a character's hand is drawn inside
 //      the character's sorting group, and must be taken out of the hand, not lift the character),
 //      and for colliders with nothing drawn;
-//   3. then, both drawn, the one drawn in front;
-//   4. then the greater z (lifted higher), or else the lower y, as the side view's depth says.
+//   3. then a drawn hit wins over a bare touch area (a collider with nothing drawn for it, such as
+//      a doorway's area): a character standing in a doorway is seen, the area is not;
+//   4. then, both drawn, the one drawn in front;
+//   5. then the greater z (lifted higher), or else the lower y, as the side view's depth says.
+// A touch helper (the enlarged touch area a small thing gets, tunnelling to it) counts as drawn
+// like the thing it serves.
 // A thing the finger carries is drawn lifted, in front of everything on the floor (SelectableContent),
 // so what is carried over a character is seen over it and picked over it.
 
@@ -243,7 +248,15 @@ void CollectDrawn(const SceneObject& o, bool isHit, Vec2 point, std::optional<Dr
 std::optional<DrawKey> DrawnFor(const SceneObject& object, Vec2 point) {
     std::optional<DrawKey> atPoint, anywhere;
     CollectDrawn(object, true, point, atPoint, anywhere);
-    return atPoint ? atPoint : anywhere;
+    if (atPoint || anywhere) return atPoint ? atPoint : anywhere;
+    if (const auto* tunnel = object.GetComponent<InputTunnel>()) {
+        const SceneObject* served = tunnel->target ? tunnel->target.Get() : object.parent();
+        if (served && served != &object) {
+            CollectDrawn(*served, true, point, atPoint, anywhere);
+            return atPoint ? atPoint : anywhere;
+        }
+    }
+    return std::nullopt;
 }
 
 struct HitRank {
@@ -259,6 +272,7 @@ bool Wins(const HitRank& c, const HitRank& best) {
         if (const int top = CompareDrawLevels(c.drawn->levels[0], best.drawn->levels[0]); top != 0) return top > 0;
     }
     if (c.priority != best.priority) return c.priority;
+    if (c.drawn.has_value() != best.drawn.has_value()) return c.drawn.has_value();
     if (bothDrawn) {
         if (const int order = CompareDrawKeys(*c.drawn, *best.drawn); order != 0) return order > 0;
     }

@@ -8,6 +8,7 @@
 #include "TestWorld.h"
 #include "input/InputManager.h"
 #include "input/InputMarkers.h"
+#include "input/InputRelays.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -213,6 +214,17 @@ TEST_F(ManagerTest, TheTouchPicksWhatIsDrawnOnTop) {
              draw(cup, "Characters", 5, {1, 1});
          },
          "Wolf"},
+        {"a bare doorway area at a lower depth loses to a character standing in it",
+         [&] { Box("Doorway", {0, 0, 0}); character("Pig", {0, 0.8f, 0}); }, "Pig"},
+        {"a touch helper counts as drawn like the item it serves, in front of a character",
+         [&] {
+             character("Pig", {0, -0.5f, 0});
+             SceneObject& apple = draw(Box("Apple", {3, 0, 0}, {1, 1}), "Characters", 5, {1, 1});
+             SceneObject& helper = Box("InputHelper", {0, 0.5f, 0});
+             helper.transform().SetParent(&apple.transform(), true);
+             helper.AddComponent<InputTunnel>()->target = &apple;
+         },
+         "InputHelper"},
         {"a marked collider with nothing drawn still wins",
          [&] { draw(Box("Sign", {0, -0.5f, 0}), "Characters", 9); Box("Area", {0, 0, 0}).AddComponent<InputPriorityTarget>(); },
          "Area"},
