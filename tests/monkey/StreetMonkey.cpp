@@ -1,5 +1,6 @@
 #include "StreetMonkey.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -117,11 +118,15 @@ public:
                     ++objects;
                     all.push_back(&o);
                 });
-        if (start_ == 0) start_ = objects;
+        if (start_ == 0) {
+            start_ = objects;
+            for (SceneObject* o : all) ++startNames_[o->name];
+        }
         if (InputManager::GetIsLocked()) ++result_.lockedFrames;
         result_.objectsMost = std::max(result_.objectsMost, objects);
         if (objects > start_ + allowance_)
-            Report("count", std::to_string(objects) + " objects, " + std::to_string(start_) + " at the start");
+            Report("count", std::to_string(objects) + " objects, " + std::to_string(start_) + " at the start" +
+                                (result_.counts["count"] == 0 ? "; " + Growth(all) : std::string()));
 
         PhysicsRoom* room = PhysicsRoom::Active();
         std::unordered_map<const PhysicsObject*, int> outside;
@@ -148,7 +153,31 @@ public:
     // Whether the last Check found something that is not only noted.
     bool Found() const { return found_; }
 
+    // The names whose objects grew most in number since the start.
+    std::string Growth() const {
+        std::vector<SceneObject*> all;
+        for (Scene* scene : world_.Scenes())
+            for (SceneObject* root : scene->GetRootObjects()) root->VisitTree([&](SceneObject& o) { all.push_back(&o); });
+        return Growth(all);
+    }
+
 private:
+    std::string Growth(const std::vector<SceneObject*>& all) const {
+        std::unordered_map<std::string, long> now;
+        for (const SceneObject* o : all) ++now[o->name];
+        std::vector<std::pair<long, std::string>> grown;
+        for (const auto& [name, n] : now) {
+            const auto was = startNames_.find(name);
+            const long more = n - (was == startNames_.end() ? 0 : was->second);
+            if (more > 0) grown.emplace_back(more, name);
+        }
+        std::sort(grown.rbegin(), grown.rend());
+        std::string s = "most grown:";
+        for (size_t i = 0; i < grown.size() && i < 20; ++i)
+            s += " " + grown[i].second + " +" + std::to_string(grown[i].first);
+        return s;
+    }
+
     void Report(const std::string& check, const std::string& detail) {
         if (result_.counts[check]++ < maxFindings_) result_.findings.push_back({frame_, events_, check, detail});
         found_ = true;
@@ -232,6 +261,7 @@ private:
 
     World& world_;
     MonkeyResult& result_;
+    std::unordered_map<std::string, long> startNames_;
     uint64_t frame_ = 0, events_ = 0;
     size_t start_ = 0, allowance_ = 0, maxFindings_ = 5;
     bool found_ = false;
@@ -274,7 +304,7 @@ std::string MonkeyResult::Summary() const {
     s << events << " events, " << frames << " frames, " << seconds << " s; objects " << objectsAtStart
       << " at the start, " << objectsMost << " at most; checked " << reachChecks << " characters for reach and "
       << bandChecks << " loose things against the band, " << streetFrames << " frames on the street, input locked in "
-      << lockedFrames << " frames; ";
+      << lockedFrames << " frames; " << grown << "; ";
     s << (counts.empty() ? "no invariant broken" : "findings:");
     for (const auto& [check, n] : counts) s << "\n  " << check << ": " << n << " times";
     for (const MonkeyFinding& f : findings)
@@ -335,6 +365,7 @@ MonkeyResult RunStreetMonkey(const MonkeyOptions& options) {
         if (options.stopAtFirst && (checker.Found() || logged)) break;
         if (options.progress && monkey.FrameCount() % 10000 == 0) options.progress(monkey.EventCount(), monkey.FrameCount());
     }
+    result.grown = checker.Growth();
     result.events = monkey.EventCount();
     result.frames = monkey.FrameCount();
     if (options.record) result.scriptLeftOut = monkey.WriteScript(result.script, 31);

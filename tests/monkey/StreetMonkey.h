@@ -56,6 +56,7 @@ struct MonkeyResult {
     // (one per object and frame), and frames with the input locked (no reach check then).
     uint64_t reachChecks = 0, bandChecks = 0, lockedFrames = 0;
     uint64_t streetFrames = 0;  // frames with the street shown (not a venue)
+    std::string grown;          // the names whose objects grew most in number, at the end
     // The first findings of each kind, and how often each kind was found (once per object and
     // frame; once per text for errors).
     std::vector<MonkeyFinding> findings;
