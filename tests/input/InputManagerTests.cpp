@@ -224,7 +224,7 @@ TEST_F(ManagerTest, TheTouchPicksWhatIsDrawnOnTop) {
              helper.transform().SetParent(&apple.transform(), true);
              helper.AddComponent<InputTunnel>()->target = &apple;
          },
-         "InputHelper"},
+         "Apple"},  // the helper hands the touch on
         {"a marked collider with nothing drawn still wins",
          [&] { draw(Box("Sign", {0, -0.5f, 0}), "Characters", 9); Box("Area", {0, 0, 0}).AddComponent<InputPriorityTarget>(); },
          "Area"},
