@@ -219,7 +219,9 @@ private:
         outside[&p] = frames;
         if (frames == 2)
             Report("band", p.sceneObject().Path() + " is outside the room's band for two frames: at " + Str(at) +
-                               ", the band keeps it at " + Str(kept));
+                               ", the band keeps it at " + Str(kept) + " (" + EnumTableFor<RigidbodyType2D>().NameOf(static_cast<int64_t>(body->bodyType())) +
+                               (p.isSleeping ? ", asleep" : "") + (p.isFalling() ? ", falling" : "") +
+                               (p.isRemoteControlled() ? ", controlled" : "") + ")");
     }
 
     void CheckReach(Character& character) {
