@@ -1,11 +1,14 @@
 #include "platform/render/Sprite.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "platform/content/Content.h"
 #include "platform/core/Files.h"
@@ -81,10 +84,73 @@ uint32_t Unpremultiply(uint32_t p) {
     return (a << 24) | ch(16) | ch(8) | ch(0);
 }
 
+// The SVG rasteriser (librsvg drawing through cairo) is loaded the first time a sprite is parsed,
+// not linked: a world that draws nothing (the tests, the headless demo) never pays for the
+// libraries' start-up and the memory their pages take.
+struct SvgLibrary {
+    decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) sizeInPixels = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) dimensions = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&cairo_image_surface_create) surfaceCreate = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_flush) surfaceFlush = nullptr;
+    decltype(&cairo_image_surface_get_data) surfaceData = nullptr;
+    decltype(&cairo_image_surface_get_stride) surfaceStride = nullptr;
+    decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    std::string failure;  // why the libraries could not be used; empty when they can
+
+    static const SvgLibrary& Get() {
+        static const SvgLibrary library = Load();
+        return library;
+    }
+
+private:
+    static SvgLibrary Load() {
+        SvgLibrary l;
+        // librsvg brings cairo, gobject and glib with it; their symbols are looked up in each.
+        void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* cairo = rsvg ? dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        void* gobject = cairo ? dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        void* glib = gobject ? dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        if (!glib) {
+            const char* why = dlerror();
+            l.failure = std::string("the SVG library cannot be loaded: ") + (why ? why : "not found");
+            return l;
+        }
+        bool complete = true;
+        auto find = [&](void* lib, const char* name, auto& fn) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) {
+                complete = false;
+                if (l.failure.empty()) l.failure = std::string("the SVG library lacks ") + name;
+            }
+        };
+        find(rsvg, "rsvg_handle_new_from_data", l.newFromData);
+        find(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", l.sizeInPixels);
+        find(rsvg, "rsvg_handle_get_intrinsic_dimensions", l.dimensions);
+        find(rsvg, "rsvg_handle_render_document", l.renderDocument);
+        find(cairo, "cairo_image_surface_create", l.surfaceCreate);
+        find(cairo, "cairo_create", l.create);
+        find(cairo, "cairo_destroy", l.destroy);
+        find(cairo, "cairo_surface_flush", l.surfaceFlush);
+        find(cairo, "cairo_image_surface_get_data", l.surfaceData);
+        find(cairo, "cairo_image_surface_get_stride", l.surfaceStride);
+        find(cairo, "cairo_surface_destroy", l.surfaceDestroy);
+        find(gobject, "g_object_unref", l.objectUnref);
+        find(glib, "g_error_free", l.errorFree);
+        if (complete) l.failure.clear();
+        return l;
+    }
+};
+
 }  // namespace
 
 Sprite::~Sprite() {
-    if (svg_) g_object_unref(static_cast<RsvgHandle*>(svg_));
+    if (svg_) SvgLibrary::Get().objectUnref(static_cast<RsvgHandle*>(svg_));
 }
 
 Bounds Sprite::bounds() const {
@@ -135,21 +201,25 @@ std::shared_ptr<const Sprite> Sprite::Load(const fs::path& file, std::string cat
 }
 
 bool Sprite::Parse(const std::string& text, std::string& why) const {
+    const SvgLibrary& svg = SvgLibrary::Get();
+    if (!svg.failure.empty()) {
+        why = svg.failure;
+        return false;
+    }
     GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    RsvgHandle* handle = svg.newFromData(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
     if (!handle) {
         why = error ? error->message : "not an SVG document";
-        if (error) g_error_free(error);
+        if (error) svg.errorFree(error);
         return false;
     }
     gdouble w = 0, h = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    if (!svg.sizeInPixels(handle, &w, &h)) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        svg.dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
         if (!hasViewBox) {
-            g_object_unref(handle);
+            svg.objectUnref(handle);
             why = "the SVG has neither a size in pixels nor a viewBox";
             return false;
         }
@@ -157,7 +227,7 @@ bool Sprite::Parse(const std::string& text, std::string& why) const {
         h = viewBox.height;
     }
     if (!(w > 0 && h > 0) || w > 16384 || h > 16384) {
-        g_object_unref(handle);
+        svg.objectUnref(handle);
         why = "the SVG's size must be between 1 and 16384 pixels";
         return false;
     }
@@ -199,23 +269,24 @@ Image Sprite::Rasterise(float scale) const {
             }
         return img;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    cairo_t* cr = cairo_create(surface);
+    const SvgLibrary& svg = SvgLibrary::Get();  // loaded: svg_ was parsed with it
+    cairo_surface_t* surface = svg.surfaceCreate(CAIRO_FORMAT_ARGB32, img.width, img.height);
+    cairo_t* cr = svg.create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(img.width), static_cast<double>(img.height)};
     GError* error = nullptr;
-    if (!rsvg_handle_render_document(static_cast<RsvgHandle*>(svg_), cr, &viewport, &error)) {
+    if (!svg.renderDocument(static_cast<RsvgHandle*>(svg_), cr, &viewport, &error)) {
         Log::Error("Sprite " + file_.string() + " cannot be drawn: " + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
+        if (error) svg.errorFree(error);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    svg.destroy(cr);
+    svg.surfaceFlush(surface);
+    const unsigned char* data = svg.surfaceData(surface);
+    const int stride = svg.surfaceStride(surface);
     for (int y = 0; y < img.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < img.width; ++x) img.pixels[static_cast<size_t>(y) * img.width + x] = Unpremultiply(row[x]);
     }
-    cairo_surface_destroy(surface);
+    svg.surfaceDestroy(surface);
     return img;
 }
 
