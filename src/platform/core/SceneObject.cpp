@@ -230,9 +230,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         MarkDirty();
     }
     const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
-    std::vector<SceneObject*> changed;
-    o.UpdateActiveInHierarchy(parentActive, changed);
-    if (!changed.empty()) o.world().ActiveChanged(changed, o.activeInHierarchy_);
+    auto changed = o.world().changedObjects_.Take();
+    o.UpdateActiveInHierarchy(parentActive, changed.list);
+    if (!changed.list.empty()) o.world().ActiveChanged(changed.list, o.activeInHierarchy_);
 }
 
 // ---- SceneObject --------------------------------------------------------------------------------
@@ -292,9 +292,9 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    std::vector<SceneObject*> changed;
-    UpdateActiveInHierarchy(parentActive, changed);
-    if (!changed.empty()) world_->ActiveChanged(changed, activeInHierarchy_);
+    auto changed = world_->changedObjects_.Take();
+    UpdateActiveInHierarchy(parentActive, changed.list);
+    if (!changed.list.empty()) world_->ActiveChanged(changed.list, activeInHierarchy_);
 }
 
 Component* SceneObject::AddComponent(const std::string& typeName) {

@@ -193,14 +193,14 @@ void World::ActiveChanged(const std::vector<SceneObject*>& changed, bool nowActi
             CollectBehaviours(changed, batch_);
             return;
         }
-        std::vector<Handle<Behaviour>> list;
-        CollectBehaviours(changed, list);
-        RunCreatedAndEnabled(list);
+        auto lease = changedBehaviours_.Take();
+        CollectBehaviours(changed, lease.list);
+        RunCreatedAndEnabled(lease.list);
         return;
     }
-    std::vector<Handle<Behaviour>> list;
-    CollectBehaviours(changed, list);
-    for (auto& h : list)
+    auto lease = changedBehaviours_.Take();
+    CollectBehaviours(changed, lease.list);
+    for (auto& h : lease.list)
         if (Behaviour* b = h.Get(); b && b->running_) StopRunning(*b);
 }
 

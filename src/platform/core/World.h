@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ScratchLists.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -228,6 +229,9 @@ private:
     std::vector<Object*> pendingDestroy_;
     int batchDepth_ = 0;
     std::vector<Handle<Behaviour>> batch_;
+    // For switching objects on and off in play without allocating.
+    ScratchLists<SceneObject*> changedObjects_;
+    ScratchLists<Handle<Behaviour>> changedBehaviours_;
     uint64_t nextSequence_ = 0;
     double physicsAccumulator_ = 0.0;
     std::vector<std::unique_ptr<WorldService>> services_;

@@ -377,6 +377,10 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 
 // ---- Shapes -------------------------------------------------------------------------------------
 
+namespace {
+constexpr size_t kPartnersReserved = 4;
+}  // namespace
+
 void PhysicsWorld::AddShape(Collider2D& c) {
     if (c.state_) return;
     auto state = std::make_unique<ShapeState>();
@@ -385,7 +389,13 @@ void PhysicsWorld::AddShape(Collider2D& c) {
     s.serial = c.serial_ ? c.serial_ : (c.serial_ = nextSerial_++);
     s.layer = c.sceneObject().layer();
     s.index = shapes_.size();
+    // Room for the overlaps a thing usually has (the finger's object and its touch helper passing
+    // over it), made now: a first overlap in a frame of play allocates nothing.
+    s.partners.reserve(kPartnersReserved);
     shapes_.push_back(std::move(state));
+    // A shape is on the dirty list at most once: room for all of them is made as they come.
+    if (dirty_.capacity() < shapes_.size()) dirty_.reserve(shapes_.size() * 2);
+    if (tracking_.capacity() < shapes_.size()) tracking_.reserve(shapes_.size() * 2);
     bySerial_[s.serial] = &s;
     c.state_ = &s;
     c.transform().Watch(true);

@@ -1,5 +1,6 @@
 // The order of lifecycle steps within and across frames, activation, enabling and destroy.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -275,4 +276,46 @@ TEST(Lifecycle, ARestingBehaviourSkipsItsStepUntilWokenAndRunsInThePassWhenItsTu
     b->setEnabled(true);
     w.Step();
     EXPECT_EQ(j.Take(), (Lines{"a", "b", "c", "a", "b", "c"}));
+}
+
+namespace {
+// Switches its target on when it is switched on itself: activation inside activation.
+class ChainActivator : public Behaviour {
+public:
+    Handle<SceneObject> target;
+    void Describe(Fields& f) override {
+        Behaviour::Describe(f);
+        f("target", target);
+    }
+    void Enabled() override {
+        if (target) target->SetActive(true);
+    }
+};
+ZELVO_REGISTER(ChainActivator)
+}  // namespace
+
+// Switching objects on reuses its lists of changed objects; a switch made from an enabled callback
+// takes a list of its own, and the outer switch still reaches everything it switched on.
+TEST(Lifecycle, SwitchingOnInsideASwitchReachesEveryObjectOfBoth) {
+    TestWorld w;
+    Journal j;
+    w.Load(R"({"objects": [
+        {"name": "Q", "id": "q", "active": false, "children": [
+            {"name": "Q1", "components": [{"type": "Recorder", "tag": "q1"}]},
+            {"name": "Q2", "components": [{"type": "Recorder", "tag": "q2"}]},
+            {"name": "Q3", "components": [{"type": "Recorder", "tag": "q3"}]}]},
+        {"name": "P", "active": false, "children": [
+            {"name": "P1", "components": [{"type": "ChainActivator", "target": {"ref": "q"}}]},
+            {"name": "P2", "components": [{"type": "Recorder", "tag": "p2"}]}]}]})");
+    w.Step();
+    j.Take();
+    for (int round = 0; round < 2; ++round) {
+        w.Object("P").SetActive(true);
+        Lines seen = j.Take();
+        for (const char* tag : {"q1", "q2", "q3", "p2"})
+            EXPECT_NE(std::find(seen.begin(), seen.end(), std::string(tag) + ".enabled"), seen.end()) << tag;
+        w.Object("P").SetActive(false);
+        w.Object("Q").SetActive(false);
+        j.Take();
+    }
 }
