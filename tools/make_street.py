@@ -116,6 +116,12 @@ def park_toys():
             placed("rubbish_peel", -0.6, 1.3), placed("rubbish_can", 4.4, 2.1), placed("rubbish_paper", -6.0, 0.9)]
 
 
+def garage_toys():
+    # The garage with its cars. It stands beside the section's looks, so its door and its cars
+    # keep working while the section is out of view.
+    return [{"template": "templates/garage/garage.json", "transform": {"position": [-2.6, PAVEMENT_LINE, 0]}}]
+
+
 def main():
     write("Home", "Where the game starts: the fashion booth and the café (added by the scene with their "
           "doorways) and a row of houses behind the things to play with.", [
@@ -130,11 +136,11 @@ def main():
         sprite("FoodHatch", "street/food_hatch", 0.6, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 6.2, PAVEMENT_LINE),
     ], [focus("FocusHatch", 0.6)], [-4.2, -1.2, 4.95])
-    write("Garage", "The garage, with room for cars on the pavement in front, and the mailbox.", [
-        sprite("Garage", "street/garage", -2.6, PAVEMENT_LINE),
+    write("Garage", "The garage with its toy cars (tools/make_garage.py), with the road in front, and "
+          "the mailbox.", [
         sprite("Mailbox", "street/mailbox", 2.8, PAVEMENT_LINE - 0.6, 2),
         sprite("HouseA", "street/narrow_house_a", 6.3, PAVEMENT_LINE),
-    ], [focus("FocusGarage", -2.6), focus("FocusMailbox", 3.0)], [-6.6, 1.3, 4.7])
+    ], [focus("FocusGarage", -2.6), focus("FocusMailbox", 3.0)] + garage_toys(), [-6.6, 1.3, 4.7])
     write("Square", "A little square with lamps and room for the street props.", [
         sprite("HouseB", "street/narrow_house_b", -6.3, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 6.3, PAVEMENT_LINE),
