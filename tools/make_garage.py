@@ -17,7 +17,9 @@ A car's sorting group holds, back to front: its shadow, the back part (Props, th
 the inside of the body), its passengers (whose own sorting groups are in the Characters layer)
 and the front part (Foreground: the body side, the wheels and the windscreen), so a seated
 character shows from the waist up inside the car. Its road band is the back strip of the
-pavement, from ROAD_LOW to ROAD_HIGH (world y); the parking spot lies on ROAD_HIGH.
+pavement, from ROAD_LOW to ROAD_HIGH (world y); the parking spot lies on ROAD_HIGH. The street
+(tools/make_street.py) gives each car a SectionObject, so that out on the street it rides on the
+section it stands on.
 
 Run from the repository root:  python3 tools/make_garage.py
 """
@@ -229,8 +231,6 @@ def car_object(c):
             {"type": "Car", "id": low + "Car", "garage": {"ref": "garage"}, "roadRange": [ROAD_LOW, ROAD_HIGH],
              "speedMultiplier": 1.0, "slowFactor": 1.5, "seats": {"ref": low + "Seats"},
              "audio": {"ref": low + "Audio"}},
-            # Out on the street the car rides on the section it stands on; parked, it is left alone.
-            {"type": "SectionObject", "alwaysIgnoreWhileParented": True},
         ],
         "children": [
             {"name": "Shadow", "transform": {"position": [0, 0, 0.05], "scale": [c["width"] / 100 * 0.95, 0.6, 1]},

@@ -117,9 +117,16 @@ def park_toys():
 
 
 def garage_toys():
-    # The garage with its cars. It stands beside the section's looks, so its door and its cars
-    # keep working while the section is out of view.
-    return [{"template": "templates/garage/garage.json", "transform": {"position": [-2.6, PAVEMENT_LINE, 0]}}]
+    # The garage with its cars (content/templates/garage/garage.json, written by
+    # tools/make_garage.py). It stands beside the section's looks, so its door and its cars keep
+    # working while the section is out of view. Each car gets a section tracker: driven out, it
+    # rides on the section it stands on; parked (parented to the garage's spot), it is left alone.
+    with open(os.path.join(ROOT, "content", "templates", "garage", "garage.json")) as f:
+        garage = json.loads("".join(line for line in f if not line.lstrip().startswith("//")))
+    spot = next(c for c in garage["children"] if c["name"] == "CarStartNode")
+    tracker = {"components": [{"type": "SectionObject", "alwaysIgnoreWhileParented": True}]}
+    return [{"template": "templates/garage/garage.json", "transform": {"position": [-2.6, PAVEMENT_LINE, 0]},
+             "overrides": {"CarStartNode/" + car["name"]: tracker for car in spot["children"]}}]
 
 
 def main():
