@@ -287,7 +287,7 @@ TEST_F(GarageFixture, TakingACarThatIsNotTheActiveCarIsRefusedWithAWarning) {
 
 // The engine: the start, then the idle loop from half-way through it; running cross-fades the idle
 // loop out and the run loop in, and back. A fade that is overtaken by the opposite one does not
-// stop the source the newer fade brings up.
+// stop the source the newer fade brings up; the engine stopped mid-way stops both loops.
 TEST(CarAudio, TheEngineIdlesRunsAndStopsWithCrossFades) {
     TestWorld w;
     w.Load(R"({"objects": [{"name": "Engine", "components": [{"type": "CarAudio", "audioStart": {"ref": "start"},
@@ -329,6 +329,15 @@ TEST(CarAudio, TheEngineIdlesRunsAndStopsWithCrossFades) {
     EXPECT_FALSE(run.isPlaying());
     EXPECT_TRUE(idle.isPlaying());
     EXPECT_FLOAT_EQ(idle.volume(), 1.0f);
+    audio.StopEngine();
+    w.StepSeconds(0.6f);
+    EXPECT_FALSE(audio.hasEngineStarted());
+
+    // Stopped half-way through a cross-fade, both loops fade out.
+    audio.StartEngine();
+    w.StepSeconds(length);
+    audio.StartRun();
+    w.StepSeconds(0.25f);
     audio.StopEngine();
     w.StepSeconds(0.6f);
     EXPECT_FALSE(audio.hasEngineStarted());

@@ -47,13 +47,13 @@ bool CarAudio::isEngineRunning() const { return Plays(audioRun); }
 float CarAudio::StartEngine() {
     float length = 0.0f;
     if (AudioSource* start = audioStart.Get()) {
-        FadeOf(*start).Stop();
+        FadeOf(*start).routine.Stop();
         start->setVolume(1.0f);
         start->Play();
         if (start->clip()) length = start->clip()->length();
     }
     if (AudioSource* idle = audioIdle.Get()) {
-        FadeOf(*idle).Stop();
+        FadeOf(*idle).routine.Stop();
         idle->setVolume(1.0f);
         idle->PlayDelayed(length / 2.0f);
     }
@@ -61,8 +61,9 @@ float CarAudio::StartEngine() {
 }
 
 void CarAudio::StopEngine() {
+    // Both loops: half-way through a cross-fade both play, and the one left would go on alone.
     if (Plays(audioIdle)) Fade(*audioIdle, 0.0f, crossFadeDuration);
-    else if (Plays(audioRun)) Fade(*audioRun, 0.0f, crossFadeDuration);
+    if (Plays(audioRun)) Fade(*audioRun, 0.0f, crossFadeDuration);
 }
 
 void CarAudio::StartRun() {
@@ -76,20 +77,23 @@ void CarAudio::StopRun() {
     if (AudioSource* idle = audioIdle.Get()) Fade(*idle, 1.0f, crossFadeDuration);
 }
 
-RoutineHandle& CarAudio::FadeOf(const AudioSource& source) {
-    if (audioStart.Get() == &source) return fadeStart_;
-    if (audioIdle.Get() == &source) return fadeIdle_;
-    if (audioRun.Get() == &source) return fadeRun_;
-    return fadeOther_;
+CarAudio::FadeState& CarAudio::FadeOf(const AudioSource& source) {
+    if (audioStart.Get() == &source) return fades_[0];
+    if (audioIdle.Get() == &source) return fades_[1];
+    if (audioRun.Get() == &source) return fades_[2];
+    return fades_[3];
 }
 
 void CarAudio::Fade(AudioSource& source, float target, float duration) {
     // Two fades on one source would fight over its volume, and the older one, ending, could stop
-    // a source the newer one is bringing up: the newer one takes over.
-    RoutineHandle& running = FadeOf(source);
-    running.Stop();
+    // a source the newer one is bringing up: the newer one takes over. Asked again for the fade
+    // that runs, the running one goes on.
+    FadeState& fade = FadeOf(source);
+    if (fade.routine.IsRunning() && fade.target == target) return;
+    fade.routine.Stop();
+    fade.target = target;
     if (target > 0.0f && !source.isPlaying()) source.Play();
-    running = StartRoutine(FadeRoutine(Handle<AudioSource>(&source), target, duration));
+    fade.routine = StartRoutine(FadeRoutine(Handle<AudioSource>(&source), target, duration));
 }
 
 Routine CarAudio::FadeRoutine(Handle<AudioSource> source, float target, float duration) {
@@ -234,11 +238,12 @@ void Car::FreePassengers() {
 void Car::EveryFrame() {
     PhysicsObject* po = physicsObject_.Get();
     if (!po) return;
-    if (CarAudio* a = audio.Get(); a && a->hasEngineStarted()) {
-        // Idles while it stands or hangs high in the air, runs while it rolls or is pushed along
-        // (either way).
-        const float s = isSelected() ? StrokeSpeed() : speed;
-        const bool run = po->height <= kRunHeight && s != 0.0f;
+    const Core::Seats* s = seats.Get();
+    if (CarAudio* a = audio.Get(); a && a->hasEngineStarted() && s && !s->IsAllSeatsFree()) {
+        // With someone in it, it idles while it stands or hangs high in the air and runs while
+        // it rolls or is pushed along (either way).
+        const float v = isSelected() ? StrokeSpeed() : speed;
+        const bool run = po->height <= kRunHeight && v != 0.0f;
         if (run && !a->isEngineRunning()) a->StartRun();
         else if (!run && a->isEngineRunning()) a->StopRun();
     }

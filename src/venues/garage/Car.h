@@ -42,7 +42,7 @@ public:
 
     // Plays the start, and the idle loop from half-way through it; returns the start's length.
     float StartEngine();
-    // Fades out whichever loop plays (the idle one first).
+    // Fades out the loops that play.
     void StopEngine();
     // Idle down, run up.
     void StartRun();
@@ -50,13 +50,17 @@ public:
     void StopRun();
     // Fades the source's volume to `target` over `duration` (a silent source is started first
     // when the target is above 0; a fade to 0 stops it at the end). A new fade of a source
-    // replaces the one running on it.
+    // replaces the one running on it; asked for the same target again, the running one goes on.
     void Fade(Platform::AudioSource& source, float target, float duration);
 
 private:
+    struct FadeState {
+        Platform::RoutineHandle routine;
+        float target = 0.0f;
+    };
     Platform::Routine FadeRoutine(Platform::Handle<Platform::AudioSource> source, float target, float duration);
-    Platform::RoutineHandle& FadeOf(const Platform::AudioSource& source);
-    Platform::RoutineHandle fadeStart_, fadeIdle_, fadeRun_, fadeOther_;
+    FadeState& FadeOf(const Platform::AudioSource& source);
+    FadeState fades_[4];  // the start, idle and run sources, and any other
 };
 
 class Car : public Core::SelectableContent {
