@@ -128,9 +128,11 @@ def car_svg(width, height, comment, body):
 CARS = []
 
 
-def car(name, width, height, back, front, seats, collider, sounds, comment):
-    CARS.append({"name": name, "width": width, "height": height, "seats": seats, "collider": collider,
-                 "sounds": sounds})
+def car(name, width, height, back, front, seats, seat_y, collider, sounds, comment):
+    # seat_y: how high above the road a passenger's foot point sits, half a unit below the top of
+    # the front part, so that it shows from the waist up.
+    CARS.append({"name": name, "width": width, "height": height, "seats": seats, "seat_y": seat_y,
+                 "collider": collider, "sounds": sounds})
     write(os.path.join(SPRITES, name.lower() + "_back.svg"),
           car_svg(width, height, comment + " The part behind its passengers.", back))
     write(os.path.join(SPRITES, name.lower() + "_front.svg"),
@@ -151,7 +153,7 @@ def roadster():
              '    <rect x="120" y="136" width="22" height="8" rx="4" fill="#f1faee"/>\n'
              '    <rect x="22" y="184" width="316" height="14" rx="7" fill="#adb5bd"/>\n'
              + wheel(84, 194, 34) + wheel(278, 194, 34))
-    car("Roadster", w, h, back, front, seats=[-0.8, 0.15], collider=[3.2, 1.0, 0.66],
+    car("Roadster", w, h, back, front, seats=[-0.8, 0.15], seat_y=0.72, collider=[3.2, 1.0, 0.66],
         sounds={"start": 1.3, "idle": 62, "run": 98, "wave": "square"},
         comment="A red two-seater with a windscreen.")
 
@@ -169,7 +171,7 @@ def jeep():
              '    <rect x="96" y="156" width="150" height="14" rx="7" fill="#e9c46a"/>\n'
              '    <path d="M28 214 H356" fill="none"/>\n'
              + wheel(92, 214, 42) + wheel(290, 214, 42))
-    car("Jeep", w, h, back, front, seats=[-0.7, 0.45], collider=[3.4, 1.05, 0.72],
+    car("Jeep", w, h, back, front, seats=[-0.7, 0.45], seat_y=0.86, collider=[3.4, 1.05, 0.72],
         sounds={"start": 1.6, "idle": 44, "run": 70, "wave": "saw"},
         comment="A yellow jeep with a roll bar and a spare wheel.")
 
@@ -187,7 +189,7 @@ def bus():
              '    <circle cx="414" cy="140" r="13" fill="#ffd166"/>\n'
              '    <rect x="10" y="134" width="16" height="24" rx="6" fill="#e63946"/>\n'
              + wheel(86, 208, 36) + wheel(352, 208, 36))
-    car("Bus", w, h, back, front, seats=[-1.1, -0.05, 1.0], collider=[4.0, 1.0, 0.7],
+    car("Bus", w, h, back, front, seats=[-1.1, -0.05, 1.0], seat_y=0.9, collider=[4.0, 1.0, 0.7],
         sounds={"start": 1.1, "idle": 52, "run": 84, "wave": "triangle"},
         comment="A little green open-top bus with three seats.")
 
@@ -215,7 +217,7 @@ def car_object(c):
     seats = []
     for i, x in enumerate(c["seats"]):
         seats.append({"name": "Seat%d" % i, "id": "%sSeat%d" % (low, i),
-                      "transform": {"position": [x, 0.32, 0]}})
+                      "transform": {"position": [x, c["seat_y"], 0]}})
     return {
         "name": n, "id": low, "active": False, "layer": "Landing",
         "components": [
