@@ -47,23 +47,6 @@ struct GarageOnTheStreet : ::testing::Test {
         return *all.front();
     }
     Vec3 Middle() { return TheGarage().collider->bounds().center; }
-    // Strokes across the sky until the view's centre is near `x` (the view moves against the finger).
-    void ViewTo(float x) {
-        for (int i = 0; i < 12; ++i) {
-            const float dx = (Camera::Main()->transform().position().x - x) * 153.6f;
-            if (std::abs(dx) < 40.0f) return;
-            const float stroke = std::clamp(dx, -1228.8f, 1228.8f);
-            const Vec2 from(1024 - stroke / 2, 1300);
-            hands.Input().FingerDown(0, from);
-            w.Step();
-            for (int f = 1; f <= 20; ++f) {
-                hands.Input().FingerMove(0, from + Vec2(stroke * f / 20, 0));
-                w.Step();
-            }
-            hands.Input().FingerUp(0, from + Vec2(stroke, 0));
-            w.Step(40);
-        }
-    }
     void Down(Vec3 at) {
         finger = at;
         hands.Input().FingerDown(0, DoorTest::Hands::Px(finger));
@@ -99,7 +82,7 @@ struct GarageOnTheStreet : ::testing::Test {
 }  // namespace
 
 TEST_F(GarageOnTheStreet, ACarTakenOutCarriesTwoCharactersRollsOnAndParksAgain) {
-    ViewTo(Middle().x + 3.0f);
+    hands.ViewTo(Middle().x + 3.0f);
     Garage& garage = TheGarage();
     hands.Tap(Middle());
     ASSERT_TRUE(StepUntil([&] { return garage.IsOpen(); }, 2.0f));

@@ -34,23 +34,7 @@ struct StreetToys : ::testing::Test {
         Content::LoadSceneAdditive(w.world, "street");
         w.Step(30);
     }
-    // Strokes across the sky until the view's centre is near `x` (the view moves against the finger).
-    void ViewTo(float x) {
-        for (int i = 0; i < 12; ++i) {
-            const float dx = (Camera::Main()->transform().position().x - x) * 153.6f;
-            if (std::abs(dx) < 40.0f) return;
-            const float stroke = std::clamp(dx, -1228.8f, 1228.8f);
-            const Vec2 from(1024 - stroke / 2, 1300);
-            hands.Input().FingerDown(0, from);
-            w.Step();
-            for (int f = 1; f <= 20; ++f) {
-                hands.Input().FingerMove(0, from + Vec2(stroke * f / 20, 0));
-                w.Step();
-            }
-            hands.Input().FingerUp(0, from + Vec2(stroke, 0));
-            w.Step(40);
-        }
-    }
+    void ViewTo(float x) { hands.ViewTo(x); }
     RubbishBin& Bin() {
         auto bins = w.Object("Street").GetComponentsInChildren<RubbishBin>();
         EXPECT_EQ(bins.size(), 1u);

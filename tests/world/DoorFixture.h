@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -70,6 +72,24 @@ struct Hands {
         Input().FingerUp(finger, Px(to()));
         w.Step();
         return true;
+    }
+    // Strokes across the sky until the view's centre is near `x` (the view moves against the
+    // finger), at most a screen's width a stroke, the way a child scrolls the street.
+    void ViewTo(float x) {
+        for (int i = 0; i < 12; ++i) {
+            const float dx = (Camera::Main()->transform().position().x - x) * 153.6f;
+            if (std::abs(dx) < 40.0f) return;
+            const float stroke = std::clamp(dx, -1228.8f, 1228.8f);
+            const Vec2 from(1024 - stroke / 2, 1300);
+            Input().FingerDown(0, from);
+            w.Step();
+            for (int f = 1; f <= 20; ++f) {
+                Input().FingerMove(0, from + Vec2(stroke * f / 20, 0));
+                w.Step();
+            }
+            Input().FingerUp(0, from + Vec2(stroke, 0));
+            w.Step(40);
+        }
     }
     void Tap(Vec3 at, int finger = 0) {
         Input().FingerDown(finger, Px(at));

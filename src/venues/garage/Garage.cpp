@@ -35,7 +35,10 @@ void Garage::Describe(Fields& f) {
 void Garage::Created() {
     collider.Reset(GetComponent<Collider2D>());
     carQueue.SetupFrom(cars);
-    carQueue.SetAutoRefill(false);
+    // The cars are shown in the order the garage lists them (not shuffled: the garage draws
+    // nothing from the shared random generator when the street starts), and not refilled.
+    carQueue.autoRefill = false;
+    carQueue.FillQueueFromData();
     for (const Handle<SceneObject>& h : cars) {
         SceneObject* car = h.Get();
         if (!car) continue;

@@ -2,7 +2,7 @@
 // The garage on the street and the toy cars it holds.
 //
 // A tap on the garage rolls its door up (a tween of the door's local position) and, while it has
-// a car to show, puts the next one on the parking spot. The player drags the car out; the door
+// a car to show, puts the next one on the parking spot (first in the order of `cars`). The player drags the car out; the door
 // rolls down by itself a little later. A car dropped back into the open garage is parked there
 // (the garage's active car again), and the next time the door closes with it inside it goes back
 // into the queue of cars to show. The queue does not refill by itself: a car that was driven away
