@@ -129,6 +129,14 @@ def garage_toys():
              "overrides": {"CarStartNode/" + car["name"]: tracker for car in spot["children"]}}]
 
 
+def square_toys():
+    # The balloon seller, the traffic sign and the broom with its resting place (made by
+    # tools/make_street_props.py). They stand beside the section's looks, so a balloon flying off
+    # or the broom on its way back carries on out of view.
+    return [placed("balloon_seller", -2.0, PAVEMENT_LINE - 0.6), placed("traffic_sign", 1.5, 2.5),
+            placed("broom", 4.7, 2.2)]
+
+
 def main():
     write("Home", "Where the game starts: the fashion booth and the café (added by the scene with their "
           "doorways) and a row of houses behind the things to play with.", [
@@ -145,13 +153,13 @@ def main():
     ], [focus("FocusHatch", 0.6)], [-4.2, -1.2, 4.95])
     write("Garage", "The garage with its toy cars (tools/make_garage.py), with the road in front, and "
           "the mailbox.", [
-        sprite("Mailbox", "street/mailbox", 2.8, PAVEMENT_LINE - 0.6, 2),
+        placed("mailbox", 2.8, PAVEMENT_LINE - 0.6),
         sprite("HouseA", "street/narrow_house_a", 6.3, PAVEMENT_LINE),
     ], [focus("FocusGarage", -2.6), focus("FocusMailbox", 3.0)] + garage_toys(), [-6.6, 1.3, 4.7])
     write("Square", "A little square with lamps and room for the street props.", [
         sprite("HouseB", "street/narrow_house_b", -6.3, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 6.3, PAVEMENT_LINE),
-    ], [focus("FocusSquare", 0.0)], [-3.6, 3.6])
+    ], [focus("FocusSquare", 0.0)] + square_toys(), [-3.6, 3.6])
     write("Park", "A green stretch with the tree and the rubbish bin.", [
         sprite("Tree", "street/tree", -3.0, PAVEMENT_LINE - 0.3, 2),
     ], [focus("FocusTree", -3.0), focus("FocusBin", 2.0)] + park_toys(), [-6.8, 0.0, 6.8])

@@ -134,6 +134,14 @@ bool ObjectGroup::Return(SceneObject& go) {
     return false;
 }
 
+bool ObjectGroup::ReturnClone(SceneObject& clone) {
+    auto it = std::find_if(clones_.begin(), clones_.end(), [&](const Clone& c) { return c.clone.Get() == &clone; });
+    if (it == clones_.end()) return false;
+    SceneObject* original = it->original.Get();
+    clones_.erase(it);
+    return original && Return(*original);
+}
+
 void ObjectGroup::ActivateAllVisuals() {
     if (!cloneItem) Log::Warning("Non-cloning groups should return the items instead!");
     for (Content& c : orderedContent) c.ActivateAllVisuals();
@@ -174,7 +182,7 @@ SceneObject& ObjectGroup::Spawn(SceneObject& item) {
         result->transform().setRotation(item.transform().rotation());
         item.SetActive(false);
         result->SetActive(true);
-        clones_.emplace_back(result);
+        clones_.push_back(Clone{Handle<SceneObject>(result), Handle<SceneObject>(&item)});
         TakeBackClones(*result);
     }
     if (IsEmpty()) {
@@ -195,29 +203,27 @@ SceneObject& ObjectGroup::Spawn(SceneObject& item) {
 }
 
 void ObjectGroup::TakeBackClones(const SceneObject& keep) {
-    clones_.erase(std::remove_if(clones_.begin(), clones_.end(), [](const Handle<SceneObject>& h) { return !h; }),
+    clones_.erase(std::remove_if(clones_.begin(), clones_.end(), [](const Clone& c) { return !c.clone; }),
                   clones_.end());
     if (maxLooseClones < 0) return;
-    // A clone nobody uses: switched on, lying loose (not inside another physics object: a hand, a
-    // bag), not held by a finger or a machine, and at rest.
-    auto unused = [&](const SceneObject& o) {
-        if (&o == &keep || !o.activeInHierarchy()) return false;
-        for (const SceneObject* up = o.parent(); up; up = up->parent())
-            if (up->GetComponent<PhysicsObject>()) return false;
-        if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
-        if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping))
-            return false;
-        return true;
-    };
     for (auto it = clones_.begin(); it != clones_.end() && static_cast<int>(clones_.size()) > maxLooseClones;) {
-        SceneObject* clone = it->Get();
-        if (clone && unused(*clone)) {
+        SceneObject* clone = it->clone.Get();
+        if (clone && clone != &keep && IsLyingUnused(*clone)) {
             world().Destroy(*clone);
             it = clones_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+bool IsLyingUnused(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const SceneObject* up = o.parent(); up; up = up->parent())
+        if (up->GetComponent<PhysicsObject>()) return false;
+    if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
+    if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping)) return false;
+    return true;
 }
 
 // ---- ObjectGroupItem ----------------------------------------------------------------------------

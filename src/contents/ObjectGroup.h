@@ -23,6 +23,10 @@ ZELVO_ENUM(ERefillSource, int, Ignore = 0, Root = 1, Self = 2)
 
 class ObjectGroupRefill;
 
+// A thing nobody uses: switched on, lying loose (not inside another physics object: a hand, a
+// bag), not held by a finger or a machine, and at rest.
+bool IsLyingUnused(const Platform::SceneObject& o);
+
 // What the food delivery and other pickers see of a group.
 class IObjectGroup {
 public:
@@ -87,6 +91,10 @@ public:
     bool IsFull() const;
     // True when `go` is one of the group's items (it is then back in the group).
     bool Return(Platform::SceneObject& go);
+    // A clone this group handed out is gone for good (a balloon that flew away): the item it was
+    // made from comes back into the group, its visual showing again. The caller destroys the
+    // clone. False when `clone` is none of this group's clones.
+    bool ReturnClone(Platform::SceneObject& clone);
     // Logs a warning for non-cloning groups (they should return their items), then shows all.
     void ActivateAllVisuals();
     void ForEachHiddenVisual(const std::function<void(Platform::SceneObject& visual)>& onVisual) const;
@@ -104,7 +112,11 @@ private:
     void TakeBackClones(const Platform::SceneObject& keep);
 
     Platform::Handle<ObjectGroupRefill> refill_;
-    std::vector<Platform::Handle<Platform::SceneObject>> clones_;  // handed out, oldest first
+    struct Clone {
+        Platform::Handle<Platform::SceneObject> clone;
+        Platform::Handle<Platform::SceneObject> original;  // the item it was made from
+    };
+    std::vector<Clone> clones_;  // handed out, oldest first
 };
 
 // Marks an item with the group it belongs to. A SelectableItem sent home goes back to the group.

@@ -52,7 +52,9 @@ void PhysicsDraggable::OnTouchDrag(Vec2 delta) {
 
 void PhysicsDraggable::AfterDeselect() {
     isReady = false;
-    if (PhysicsObject* o = physicsObject.Get(); o && o->IsController(sceneObject()))
+    // The finger's control is exclusive; control that another behaviour of this object took over
+    // without exclusivity in a select callback (a balloon let go flies off) is that one's.
+    if (PhysicsObject* o = physicsObject.Get(); o && o->IsController(sceneObject()) && o->isExclusiveControl)
         o->ReleaseControl(sceneObject(), false, false);
 }
 

@@ -46,7 +46,8 @@ public:
     bool DrawsLiftedWhileSelected() const override { return true; }
     // When a select callback before the readiness one took the release (a drop into a hand, a
     // mouth, a return home), the finger still lets go: readiness and control end, and the body
-    // stays as that callback left it.
+    // stays as that callback left it. Control taken over without exclusivity by another behaviour
+    // of the object in such a callback stays with it.
     void AfterDeselect() override;
 
 protected:

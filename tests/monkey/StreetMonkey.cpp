@@ -198,7 +198,8 @@ private:
         if (auto* d = dynamic_cast<Core::PhysicsDraggable*>(&s); d && !d->isSelected()) {
             const PhysicsObject* p = d->physicsObject.Get();
             if (d->isReady) Report("grab", d->sceneObject().Path() + " is ready to be dragged but not selected");
-            if (p && p->IsController(d->sceneObject()))
+            // The finger's control is exclusive (a balloon flying off holds its own, shared one).
+            if (p && p->IsController(d->sceneObject()) && p->isExclusiveControl)
                 Report("grab", d->sceneObject().Path() + " keeps control of its physics object but is not selected");
         }
     }
