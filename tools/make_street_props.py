@@ -80,10 +80,14 @@ def write_json(folder, name, comment, data):
 
 
 # ---- Balloons ------------------------------------------------------------------------------------
-BALLOON_W, BALLOON_H = 0.7, 1.9   # the sprite: the balloon on top, its string hanging to the pivot
+# The sprite: the balloon on top, its string hanging to the pivot, long enough that a balloon in a
+# character's hand floats above its head.
+BALLOON_W, BALLOON_H = 0.7, 2.4
 BALLOONS = [("Red", "#E63946"), ("Blue", "#3A86FF"), ("Yellow", "#FFD60A"), ("Green", "#52B788")]
 TIE = 1.75                        # where the bunch's strings meet, above the stand's foot
-FAN = [(-0.16, 16), (-0.05, 5), (0.06, -6), (0.17, -17)]  # (x of the string's end, tilt) per balloon
+# (x of the string's end on the holder, tilt) per balloon. The ends lie far enough apart that the
+# end nearest to a touch on a balloon is that balloon's own: the bunch hands out what was touched.
+FAN = [(-0.45, 9), (-0.15, 3), (0.15, -3), (0.45, -9)]
 
 
 def balloon_sprites():
@@ -91,7 +95,8 @@ def balloon_sprites():
     for name, colour in BALLOONS:
         sprite("street", "balloon_" + name.lower(), svg(BALLOON_W, BALLOON_H, (0.5, 0), (
             # The string, in a lazy curve from the knot down to the hand.
-            '<path d="M 35 84 Q 27 112 37 140 Q 45 165 35 %g" fill="none" stroke="%s" stroke-width="2.5"/>' % (h - 1, OUTLINE) +
+            '<path d="M 35 84 Q 27 %g 37 %g Q 45 %g 35 %g" fill="none" stroke="%s" stroke-width="2.5"/>'
+            % ((84 + (84 + h) / 2) / 2, (84 + h) / 2, ((84 + h) / 2 + h) / 2, h - 1, OUTLINE) +
             '<path d="M 29 86 L 35 76 L 41 86 Z" fill="%s" %s/>' % (colour, STROKE) +
             '<ellipse cx="35" cy="42" rx="30" ry="36" fill="%s" %s/>' % (colour, STROKE) +
             '<ellipse cx="24" cy="27" rx="7" ry="11" fill="#FFFFFF" opacity="0.55" transform="rotate(-25 24 27)"/>' +
@@ -136,8 +141,8 @@ def seller_sprites():
         '<rect x="2" y="%g" width="%g" height="12" rx="6" fill="#C9184A" %s/>' % (body_bottom - 6, pw - 4, STROKE) +
         "".join('<circle cx="%g" cy="%g" r="20" fill="#3B2F2F"/><circle cx="%g" cy="%g" r="8" fill="#FFD60A"/>'
                 % (x, ph - 22, x, ph - 22) for x in (38, pw - 38)) +
-        # The knot where the strings are tied.
-        '<circle cx="%g" cy="%g" r="6" fill="#FFD60A" %s/>' % (pw / 2, ph - TIE * PX, STROKE))))
+        # The holder on top of the pole, where the strings are tied.
+        '<rect x="%g" y="%g" width="%g" height="10" rx="5" fill="#FFD60A" %s/>' % (pw / 2 - 52, ph - TIE * PX - 5, 104, STROKE))))
 
 
 def seller_template():
@@ -151,7 +156,7 @@ def seller_template():
         balloons.append(b)
     return obj("BalloonSeller", components=[
         # The bunch and the cart take the touches; the nearest balloon goes into the finger.
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [1.9, 3.6], "offset": [0, 1.8]},
+        {"type": "BoxCollider2D", "isTrigger": True, "size": [2.0, 4.4], "offset": [0, 2.2]},
         {"type": "ObjectGroup", "id": "bunch", "cloneItem": True,
          "orderedContent": [{"visuals": [{"ref": "visual" + n} for n, _ in BALLOONS],
                              "objects": [{"ref": "balloon" + n + "Object"} for n, _ in BALLOONS],
@@ -165,7 +170,7 @@ def seller_template():
 
 
 # ---- The mailbox ---------------------------------------------------------------------------------
-MAILBOX_W, MAILBOX_H = 1.2, 1.75
+MAILBOX_W, MAILBOX_H = 1.4, 1.75
 BOX_BOTTOM, BOX_TOP = 0.85, 1.7   # the box on its post
 MAIL_Y = 0.98                      # where the mail stands in the open box
 MAIL = [  # name, sprite, size, collider size
@@ -180,17 +185,18 @@ def mailbox_sprites():
     w, h = MAILBOX_W, MAILBOX_H
     pw, ph = w * PX, h * PX
     top, bottom = ph - BOX_TOP * PX, ph - BOX_BOTTOM * PX
-    door = (18, top + 24, pw - 36, bottom - top - 34)
+    x0, x1 = 22, pw - 22  # the box; the flag stands out on the right
+    door = (x0 + 10, top + 24, x1 - x0 - 20, bottom - top - 34)
     sprite("street", "mailbox_body", svg(w, h, (0.5, 0), (
         '<rect x="%g" y="%g" width="22" height="%g" fill="#6B4226" %s/>' % (pw / 2 - 11, bottom - 6, ph - bottom + 4, STROKE) +
-        '<path d="M 8 %g V %g Q 8 %g %g %g Q %g %g %g %g V %g Z" fill="#3A86FF" %s/>'
-        % (bottom, top + 30, top, pw / 2, top, pw - 8, top, pw - 8, top + 30, bottom, STROKE) +
+        '<path d="M %g %g V %g Q %g %g %g %g Q %g %g %g %g V %g Z" fill="#3A86FF" %s/>'
+        % (x0, bottom, top + 30, x0, top, pw / 2, top, x1, top, x1, top + 30, bottom, STROKE) +
         '<rect x="%g" y="%g" width="%g" height="%g" rx="8" fill="#5B9BFF" %s/>' % (door + (STROKE,)) +
         '<rect x="%g" y="%g" width="30" height="8" rx="4" fill="#1D3557"/>' % (pw / 2 - 15, top + 34) +
         '<circle cx="%g" cy="%g" r="5" fill="#FFD60A" stroke="%s" stroke-width="3"/>' % (pw / 2, bottom - 22, OUTLINE) +
         # The flag, up.
-        '<rect x="%g" y="%g" width="8" height="44" fill="#E63946" %s/>' % (pw - 12, top + 8, STROKE) +
-        '<path d="M %g %g h 16 l -6 8 l 6 8 h -16 Z" fill="#E63946" %s/>' % (pw - 8, top + 8, STROKE))))
+        '<rect x="%g" y="%g" width="8" height="44" fill="#E63946" %s/>' % (x1 - 2, top + 10, STROKE) +
+        '<path d="M %g %g h 14 l -5 8 l 5 8 h -14 Z" fill="#E63946" %s/>' % (x1 + 4, top + 10, STROKE))))
     # The open box: the dark inside where the door was, and the door hanging down from its hinge.
     sprite("street", "mailbox_open", svg(w, h, (0.5, 0), (
         '<rect x="%g" y="%g" width="%g" height="%g" rx="8" fill="#1D3557" %s/>' % (door + (STROKE,)) +

@@ -129,6 +129,27 @@ TEST_F(ObjectGroupTest, ACloningGroupTakesBackItsOldestUnusedCloneBeyondItsLimit
     EXPECT_TRUE(Held()->IsAlive());
 }
 
+// A clone that is gone for good (a balloon that flew away) gives its place back: the item it was
+// made from returns to the group, once; anything else is not a clone of the group.
+TEST_F(ObjectGroupTest, ACloneGoneForGoodGivesItsPlaceBack) {
+    w.Load(Crate(R"("cloneItem": true,)"));
+    w.Step();
+    auto& group = w.Get<ObjectGroup>("Place/Crate");
+    SceneObject& original = w.Object("Place/Store/B");
+    Tap(1, 0, false);
+    SceneObject& clone = *Held();
+    Release(1, 0);
+    ASSERT_NE(&clone, &original);
+    EXPECT_FALSE(On("Place/Crate/FB"));
+    EXPECT_FALSE(group.ReturnClone(w.Object("Place/Hand"))) << "not a clone";
+    EXPECT_TRUE(group.ReturnClone(clone));
+    EXPECT_TRUE(On("Place/Crate/FB"));
+    EXPECT_EQ(original.transform().parent(), &w.Object("Place/Store").transform()) << "the original is back in the store";
+    EXPECT_FALSE(original.activeSelf());
+    EXPECT_TRUE(group.IsFull());
+    EXPECT_FALSE(group.ReturnClone(clone)) << "only once";
+}
+
 TEST_F(ObjectGroupTest, AGroupThatRefillsItselfDoesNotTakeBackTheItemInTheFinger) {
     w.Load(Crate(R"("refillSource": "Self",)", "", R"({"type": "ObjectGroupRefill"},)"));
     w.Step();

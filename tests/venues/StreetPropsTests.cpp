@@ -1,9 +1,10 @@
 // The street props on small scenes: balloons from the seller flying away and given to a character,
 // the mailbox's mail, the traffic sign flipping as it is grabbed by its top, and the broom's strokes
-// and its way back to its resting place.
+// and its way back to its resting place; and a balloon's journey on the real street.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "input/InputManager.h"
 #include "items/ItemHoldable.h"
 #include "physics/PhysicsObject.h"
+#include "platform/content/Content.h"
 #include "platform/physics/Physics.h"
 #include "venues/street/Balloon.h"
 #include "venues/street/Broom.h"
@@ -26,6 +28,7 @@ using Zelvo::Core::InputManager;
 using Zelvo::Core::ObjectGroup;
 using Zelvo::Core::PhysicsObject;
 using Zelvo::Game::Balloon;
+using Zelvo::Game::BalloonAudio;
 using Zelvo::Game::Broom;
 using Zelvo::Game::Character;
 using Zelvo::Game::ItemHoldable;
@@ -94,9 +97,10 @@ struct Balloons : Props {
     // A touch on the balloon of that colour in the bunch: the finger holds a copy of it.
     Balloon& Take(const std::string& colour) {
         const Transform& v = Visual(colour).transform();
-        Down(v.position() + v.up() * 1.5f);
+        Down(v.position() + v.up() * 2.0f);
         SceneObject* held = InputManager::GetMainSelectObject();
         EXPECT_TRUE(held && held->GetComponent<Balloon>()) << "the finger holds a balloon";
+        EXPECT_EQ(held ? held->name : "", "Balloon" + colour) << "the one touched";
         return *held->GetComponent<Balloon>();
     }
     Character& Wolf() { return w.Get<Character>("WolfContainer/Wolf"); }
@@ -117,7 +121,7 @@ TEST_F(Balloons, ALetGoBalloonRisesEverFasterAndOnceGoneAboveTheViewTheSellerHas
 
     // Caught again a few frames later: it stops and goes along with the finger; let go, off again.
     w.Step(6);
-    Down(balloon.transform().position() + Vec3(0, 1.4f, 0));
+    Down(balloon.transform().position() + Vec3(0, 1.9f, 0));
     ASSERT_EQ(InputManager::GetMainSelectObject(), &balloon.sceneObject());
     EXPECT_FALSE(balloon.isFree);
     EXPECT_FALSE(balloon.audioSource->isPlaying());
@@ -170,6 +174,7 @@ TEST_F(Balloons, ABalloonGivenToACharacterStaysAndFliesOffWhenAnotherItemPushesI
     const Vec3 inHand = balloon.transform().position();
     w.StepSeconds(2.0f);
     EXPECT_LT(glm::distance(balloon.transform().position(), inHand), 0.05f) << "it does not rise from the hand";
+    EXPECT_GT(std::abs(balloon.transform().rotation().w), 0.9999f) << "it floats upright on its string";
     EXPECT_FALSE(balloon.audioSource->isPlaying());
 
     SceneObject& guitar = w.Object("Guitar");
@@ -402,6 +407,52 @@ TEST_F(Brooms, CaughtOnItsWayBackTheBroomStaysWithTheFinger) {
     w.StepSeconds(2.1f);
     EXPECT_LT(glm::distance(Vec2(broom->transform().position()), Vec2(home)), 0.01f);
     NoProblems();
+}
+
+
+// ---- On the real street -------------------------------------------------------------------------
+
+// On the Square: a balloon taken from the seller and let go flies up and is gone above the screen,
+// and the seller has it again.
+TEST(StreetPropsJourney, ABalloonLetGoOnTheSquareFliesOffAboveTheScreenAndTheSellerHasItAgain) {
+    TestWorld w;
+    DoorTest::Hands hands{w};
+    Physics2D::LoadContentSettings();
+    Content::LoadSceneAdditive(w.world, "street");
+    w.Step(30);
+    auto sellers = w.Object("Street").GetComponentsInChildren<BalloonAudio>();
+    ASSERT_EQ(sellers.size(), 1u);
+    SceneObject& seller = sellers.front()->sceneObject();
+    EXPECT_EQ(seller.parent()->name, "Square");
+    hands.ViewTo(seller.transform().position().x);
+    ObjectGroup& bunch = *seller.GetComponent<ObjectGroup>();
+    SceneObject& yellow = seller.transform().Find("Bunch/Yellow")->sceneObject();
+
+    const Vec3 at = yellow.transform().position() + yellow.transform().up() * 2.0f;
+    hands.Input().FingerDown(0, DoorTest::Hands::Px(at));
+    w.Step();
+    SceneObject* taken = InputManager::GetMainSelectObject();
+    ASSERT_TRUE(taken && taken->GetComponent<Balloon>()) << "the seller hands a balloon into the finger";
+    const Handle<SceneObject> balloon(taken);
+    EXPECT_FALSE(yellow.activeSelf());
+    const Vec3 to = at + Vec3(2.0f, -1.0f, 0);
+    for (int i = 1; i <= 20; ++i) {
+        hands.Input().FingerMove(0, DoorTest::Hands::Px(at + (to - at) * (i / 20.0f)));
+        w.Step();
+    }
+    hands.Input().FingerUp(0, DoorTest::Hands::Px(to));
+    w.Step();
+
+    bool aboveTheScreen = false;
+    for (int i = 0; i < 300 && balloon; ++i) {
+        aboveTheScreen |= Camera::Main()->WorldToViewportPoint(balloon->transform().position()).y > 1.0f;
+        w.Step();
+    }
+    EXPECT_TRUE(aboveTheScreen) << "it flew up out of the view";
+    EXPECT_FALSE(balloon) << "and is gone";
+    EXPECT_TRUE(yellow.activeSelf()) << "the seller has it again";
+    EXPECT_TRUE(bunch.IsFull());
+    for (const std::string& p : w.log.Problems()) ADD_FAILURE() << p;
 }
 
 }  // namespace

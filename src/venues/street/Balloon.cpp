@@ -95,6 +95,11 @@ void Balloon::LostFreedom() {
 }
 
 void Balloon::EveryFrame() {
+    // In a hand it floats upright on its string, however the arm holds it.
+    if (const auto* holdable = static_cast<const ItemHoldable*>(holdable_.Get()); holdable && holdable->IsHeld()) {
+        transform().setRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        return;
+    }
     if (!isFree || isDying || !ControlsFlight()) return;
     speed += (speed + acceleration) * GameTime().deltaTime;
     physicsObject->Move(Vec2(0.0f, speed));

@@ -2,7 +2,7 @@
 // Balloons on strings. Let go anywhere but in a hand, a balloon flies away: it rises ever faster,
 // with a flying sound, and once it has left the top of the view and its sound has ended it is
 // gone. Given to a character it stays in the hand; pushed out of the hand by another item it flies
-// away too. A balloon handed out by a cloning group (the balloon seller's bunch) gives its place in
+// away too; while in a hand it floats upright on its string. A balloon handed out by a cloning group (the balloon seller's bunch) gives its place in
 // the bunch back when it is gone, so the seller has it again.
 //
 // The balloon's object also carries a PhysicsObject, an ItemHoldable and a PhysicsDraggable. While
