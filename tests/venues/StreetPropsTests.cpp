@@ -410,6 +410,27 @@ TEST_F(Brooms, CaughtOnItsWayBackTheBroomStaysWithTheFinger) {
 }
 
 
+// The street shifted back towards the origin while the broom is on its way home (everything moves
+// by the same offset): the broom goes on from where the shift put it, and ends at its place.
+TEST_F(Brooms, AStreetShiftedOnItsWayHomeStillBringsTheBroomToItsPlace) {
+    Down(broom->transform().position() + Vec3(0, 0.9f, 0));
+    MoveTo(finger_ + Vec3(2.0f, 0, 0), 12);
+    Up();
+    w.StepSeconds(0.5f);
+    ASSERT_TRUE(broom->IsReturning());
+    Transform& corner = w.Object("BroomCorner").transform();
+    const Vec3 shift(-10.0f, 0, 0);
+    const Vec3 before = broom->transform().position();
+    corner.setPosition(corner.position() + shift);
+    w.Step();
+    EXPECT_LT(glm::distance(Vec2(broom->transform().position()), Vec2(before + shift)), 0.1f) << "no jump back";
+    w.StepSeconds(1.7f);
+    const Vec3 home = w.Object("BroomCorner/Rest").transform().position();
+    EXPECT_FALSE(broom->IsReturning());
+    EXPECT_LT(glm::distance(Vec2(broom->transform().position()), Vec2(home)), 0.01f);
+    NoProblems();
+}
+
 // ---- On the real street -------------------------------------------------------------------------
 
 // On the Square: a balloon taken from the seller and let go flies up and is gone above the screen,

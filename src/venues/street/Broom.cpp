@@ -70,9 +70,23 @@ void Broom::Return() {
     if (!o || !home) return;
     // The resting place takes the broom back: it is the controller until the broom is there.
     o->TakeControl(home->sceneObject(), true, true);
-    Vec3 to = home->position();
-    to.z = transform().position().z;
-    returnTween_ = Tweens::Move(transform(), to, returnTime).SetEase(returnEaseType).OnComplete([this] { Rest(); });
+    // The way home is kept relative to the resting place, so that it stays right when the street
+    // is shifted back towards the origin on the way.
+    const Vec3 offset = transform().position() - home->position();
+    const Handle<Transform> target(home);
+    returnProgress_ = 0.0f;
+    returnTween_ = Tweens::Value<float>(
+                       *this, [this] { return returnProgress_; },
+                       [this, offset, target](const float& e) {
+                           returnProgress_ = e;
+                           const Transform* h = target.Get();
+                           if (!h) return;
+                           const Vec3 at = h->position() + offset * (1.0f - e);
+                           transform().setPosition(Vec3(at.x, at.y, transform().position().z));
+                       },
+                       1.0f, returnTime)
+                       .SetEase(returnEaseType)
+                       .OnComplete([this] { Rest(); });
     rotateTween_ = Tweens::RotateLocal(transform(), Vec3(0.0f), returnTime).SetEase(returnEaseType);
 }
 

@@ -41,6 +41,7 @@ private:
     void Rest();
 
     Platform::Tween returnTween_, rotateTween_;
+    float returnProgress_ = 0.0f;  // eased, 0 to 1
 };
 
 }  // namespace Zelvo::Game
