@@ -110,10 +110,12 @@ def placed(template, x, y):
 
 
 def park_toys():
-    # The rubbish bin with its creature, and rubbish lying about for it. These stand beside the
-    # section's looks, so they keep running (and the rubbish keeps its place) out of view.
+    # The rubbish bin with its creature, rubbish lying about for it, and the watering can for the
+    # tree. These stand beside the section's looks, so they keep running (and the things lying
+    # about keep their place) out of view.
     return [placed("rubbish_bin", 1.6, PAVEMENT_LINE - 0.6),
-            placed("rubbish_peel", -0.6, 1.3), placed("rubbish_can", 4.4, 2.1), placed("rubbish_paper", -6.0, 0.9)]
+            placed("rubbish_peel", -0.6, 1.3), placed("rubbish_can", 4.4, 2.1), placed("rubbish_paper", -6.0, 0.9),
+            placed("watering_can", -0.9, 2.6)]
 
 
 def garage_toys():
@@ -148,7 +150,7 @@ def main():
           "supermarket (added by the scene with its doorway).", [
         sprite("HouseA", "street/narrow_house_a", -5.6, PAVEMENT_LINE),
         sprite("HouseB", "street/narrow_house_b", -2.8, PAVEMENT_LINE),
-        sprite("FoodHatch", "street/food_hatch", 0.6, PAVEMENT_LINE),
+        placed("food_hatch", 0.7, PAVEMENT_LINE),
         sprite("HouseC", "street/narrow_house_c", 6.2, PAVEMENT_LINE),
     ], [focus("FocusHatch", 0.6)], [-4.2, -1.2, 4.95])
     write("Garage", "The garage with its toy cars (tools/make_garage.py), with the road in front, and "
@@ -161,7 +163,7 @@ def main():
         sprite("HouseC", "street/narrow_house_c", 6.3, PAVEMENT_LINE),
     ], [focus("FocusSquare", 0.0)] + square_toys(), [-3.6, 3.6])
     write("Park", "A green stretch with the tree and the rubbish bin.", [
-        sprite("Tree", "street/tree", -3.0, PAVEMENT_LINE - 0.3, 2),
+        placed("tree", -3.0, PAVEMENT_LINE - 0.3),
     ], [focus("FocusTree", -3.0), focus("FocusBin", 2.0)] + park_toys(), [-6.8, 0.0, 6.8])
     write("Houses", "A row of town houses with the restaurant and the studio between them (added by "
           "the scene with their doorways).", [

@@ -90,6 +90,15 @@ void ObjectGroup::Content::ActivateAllVisuals() {
         if (v) v->SetActive(true);
 }
 
+bool IsLyingUnused(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const SceneObject* up = o.parent(); up; up = up->parent())
+        if (up->GetComponent<PhysicsObject>()) return false;
+    if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
+    if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping)) return false;
+    return true;
+}
+
 // ---- ObjectGroup --------------------------------------------------------------------------------
 
 void ObjectGroup::Describe(Fields& f) {
@@ -215,15 +224,6 @@ void ObjectGroup::TakeBackClones(const SceneObject& keep) {
             ++it;
         }
     }
-}
-
-bool IsLyingUnused(const SceneObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    for (const SceneObject* up = o.parent(); up; up = up->parent())
-        if (up->GetComponent<PhysicsObject>()) return false;
-    if (const auto* s = o.GetComponent<SelectableContent>(); s && s->isSelected()) return false;
-    if (const auto* p = o.GetComponent<PhysicsObject>(); p && (p->isRemoteControlled() || !p->isSleeping)) return false;
-    return true;
 }
 
 // ---- ObjectGroupItem ----------------------------------------------------------------------------

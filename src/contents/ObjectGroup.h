@@ -24,7 +24,8 @@ ZELVO_ENUM(ERefillSource, int, Ignore = 0, Root = 1, Self = 2)
 class ObjectGroupRefill;
 
 // A thing nobody uses: switched on, lying loose (not inside another physics object: a hand, a
-// bag), not held by a finger or a machine, and at rest.
+// bag), not held by a finger or a machine, and at rest. What hands out loose things without bound
+// (a cloning group, the food delivery) takes back the oldest of those beyond its limit.
 bool IsLyingUnused(const Platform::SceneObject& o);
 
 // What the food delivery and other pickers see of a group.
