@@ -343,6 +343,7 @@ def hatch():
 # edge, below the buttons there), so a stroke that scrolls the street does not pick an apple.
 TRUNK_H = 2.1
 CROWN_Y, CROWN_W, CROWN_H = 1.7, 3.4, 3.0  # the crown's bottom, size
+CROWN_R = 1.4  # the round crown's collider: water meets it where the crown is drawn
 # The apples, from the crown's bottom centre.
 FRUIT = [(x, CROWN_Y + y) for x, y in [(-1.05, 1.2), (-0.35, 2.25), (0.55, 1.95), (1.1, 1.05), (0.2, 0.75), (-0.7, 0.45)]]
 
@@ -381,7 +382,7 @@ def tree():
     t = obj("Tree", children=[
         obj("Trunk", components=[renderer("street/tree_trunk", 2)]),
         obj("WaterTarget", components=[
-            {"type": "BoxCollider2D", "size": [CROWN_W - 0.3, CROWN_H - 0.5], "offset": [0, CROWN_Y + CROWN_H / 2 - 0.05]},
+            {"type": "CircleCollider2D", "radius": CROWN_R, "offset": [0, CROWN_Y + CROWN_H / 2 - 0.05]},
             {"type": "ObjectGroup", "id": "fruit", "cloneItem": True,
              "orderedContent": [{"visuals": [{"ref": v["id"]} for v in visuals], "objects": [{"ref": it["id"]} for it in items],
                                  "returnParent": {"ref": "fruitItems"}}]},
