@@ -26,12 +26,6 @@ namespace {
 constexpr int kShakeTurns = 6;
 constexpr float kShakeTurnShare = 0.167f - 0.085f;
 constexpr float kShakeHomeShare = 0.085f;
-
-bool IsBelow(const SceneObject& o, const SceneObject& ancestor) {
-    for (const SceneObject* up = &o; up; up = up->parent())
-        if (up == &ancestor) return true;
-    return false;
-}
 }  // namespace
 
 void FoodDelivery::Describe(Fields& f) {
@@ -198,7 +192,8 @@ Routine FoodDelivery::DeliveryRoutine(Handle<Transform> foodGroup) {
 void FoodDelivery::KeepDeliveredDishes() {
     const SceneObject* tray = foodGroupClone.Get();
     for (const auto& h : trayDishes_)
-        if (SceneObject* dish = h.Get(); dish && (!tray || !IsBelow(*dish, *tray))) dishes_.push_back(h);
+        if (SceneObject* dish = h.Get(); dish && (!tray || !dish->transform().IsChildOf(tray->transform())))
+            dishes_.push_back(h);
     trayDishes_.clear();
 }
 
