@@ -114,6 +114,8 @@ namespace {
 // A window shows a thing again once it moved by a quarter of a pixel or more since it was
 // drawn: smaller steps (a slow breath) cannot be seen, so they wait until they add up.
 constexpr float kShownStepsPerPixel = 4.0f;
+// Frames without input after which a window counts as left alone (two seconds at 60 a second).
+constexpr uint64_t kIdleFrames = 120;
 // Keys of the pieces that are no component: a draw source's batch and an overlay item, by index
 // (addresses never have these top bits).
 constexpr uintptr_t kBatchKey = uintptr_t{1} << (sizeof(uintptr_t) * 8 - 1);
@@ -175,6 +177,11 @@ void RenderService::Open(const RenderOptions& o) {
                                    o.height, flags);
         if (!window_) throw RenderError(std::string("no window can be opened (") + SDL_GetError() + ")");
         const Uint32 common = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // Where OpenGL is drawn in software (Mesa's llvmpipe, on machines without a graphics
+        // driver), one drawing thread: a frame redraws only what changed, and waking a thread per
+        // core for it cost more than it drew (a third more of a core in an idle window). A value
+        // set by the user is kept; hardware drivers do not read it.
+        setenv("LP_NUM_THREADS", "1", 0);
         if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | common);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | common);
         if (!renderer_) throw RenderError(std::string("no renderer can be made (") + SDL_GetError() + ")");
@@ -940,7 +947,13 @@ long RenderService::RedrawChanges() {
 void RenderService::Render() {
     if (!renderer_) return;
     const bool shot = screenshotPending_ && world_.time().frameCount >= screenshotFrame_;
-    if (visible_) {
+    const uint64_t frame = world_.time().frameCount;
+    // Left alone for a while (no touch, mouse or key), the window shows at most every other
+    // frame: what moves by itself then (drifting clouds, breathing characters) is slow, and showing
+    // a picture is the costliest part of a frame when the drawing is done in software. A touch
+    // brings the full rate back at once.
+    const bool idle = frame > lastInputFrame_ + kIdleFrames;
+    if (visible_ && !(idle && !redraw_ && !shot && frame % 2 == 1)) {
         // Only when the picture changed.
         // The frame target keeps the picture: what changed is drawn into it, then it is shown.
         PrepareFrame();
@@ -953,7 +966,7 @@ void RenderService::Render() {
             redraw_ = false;
             ++framesShown_;
         }
-    } else if (drawEveryFrame || shot) {
+    } else if (!visible_ && (drawEveryFrame || shot)) {
         DrawFrame();
     }
     if (shot) {
@@ -1047,6 +1060,8 @@ bool RenderService::PumpEvents() {
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen());
+        if ((e.type >= SDL_KEYDOWN && e.type <= SDL_MOUSEWHEEL) || (e.type >= SDL_FINGERDOWN && e.type <= SDL_FINGERMOTION))
+            lastInputFrame_ = world_.time().frameCount;
         // The window's picture may be gone (uncovered, shown again): it is drawn anew.
         if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

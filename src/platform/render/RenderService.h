@@ -246,6 +246,7 @@ private:
     std::vector<int> damage_;         // rectangles to redraw, four numbers each
     bool redraw_ = true;         // the window must be drawn whatever the digest (exposed, resized)
     uint64_t framesShown_ = 0;
+    uint64_t lastInputFrame_ = 0;  // the frame of the last touch, mouse or key event
 
     std::filesystem::path screenshotFile_;
     uint64_t screenshotFrame_ = 0;
