@@ -25,9 +25,10 @@ struct MonkeyOptions {
     uint64_t seed = 1;
     uint64_t events = 10000;  // stop once this many events were generated
     // Objects allowed above the number at the start: what the venues build when first entered (the
-    // studio's dance floor is some four hundred) and the loose things the street keeps; a source
-    // without bound passes it in a long run.
-    size_t objectAllowance = 600;
+    // studio's dance floor is some three hundred) and the loose things the sources keep lying
+    // about (a dozen sources, each keeping up to eight things of some five objects with their
+    // shadows and touch helpers); a source without bound passes it in a long run.
+    size_t objectAllowance = 800;
     // Stop at the first broken invariant; otherwise run all events, counting every finding and
     // keeping the first maxFindings of each kind.
     bool stopAtFirst = true;
