@@ -117,8 +117,7 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 }
 
 ShapeState* PhysicsWorld::ShapeOf(uint64_t serial) const {
-    auto it = bySerial_.find(serial);
-    return it == bySerial_.end() ? nullptr : it->second;
+    return serial < bySerial_.size() ? bySerial_[serial] : nullptr;
 }
 
 Collider2D* PhysicsWorld::Registered(uint64_t serial) const {
@@ -383,7 +382,13 @@ constexpr size_t kPartnersReserved = 4;
 
 void PhysicsWorld::AddShape(Collider2D& c) {
     if (c.state_) return;
-    auto state = std::make_unique<ShapeState>();
+    std::unique_ptr<ShapeState> state;
+    if (!spareShapes_.empty()) {
+        state = std::move(spareShapes_.back());
+        spareShapes_.pop_back();
+    } else {
+        state = std::make_unique<ShapeState>();
+    }
     ShapeState& s = *state;
     s.collider = &c;
     s.serial = c.serial_ ? c.serial_ : (c.serial_ = nextSerial_++);
@@ -396,6 +401,7 @@ void PhysicsWorld::AddShape(Collider2D& c) {
     // A shape is on the dirty list at most once: room for all of them is made as they come.
     if (dirty_.capacity() < shapes_.size()) dirty_.reserve(shapes_.size() * 2);
     if (tracking_.capacity() < shapes_.size()) tracking_.reserve(shapes_.size() * 2);
+    if (s.serial >= bySerial_.size()) bySerial_.resize(std::max<size_t>(s.serial + 1, bySerial_.size() * 2), nullptr);
     bySerial_[s.serial] = &s;
     c.state_ = &s;
     c.transform().Watch(true);
@@ -491,7 +497,8 @@ void PhysicsWorld::RemoveShape(Collider2D& c) {
     }
     // Leave for every overlap it was part of, now, while both colliders still exist; leaves
     // already found but not yet delivered go out now too.
-    std::vector<TriggerEvent> leaving;
+    auto lease = leavingScratch_.Take();  // a leave delivered below may switch off another collider
+    std::vector<TriggerEvent>& leaving = lease.list;
     for (size_t i = cursor_; i < pending_.size(); ++i) {
         TriggerEvent& ev = pending_[i];
         if (ev.done || ev.enter || (ev.pair.a != s.serial && ev.pair.b != s.serial)) continue;
@@ -520,14 +527,21 @@ void PhysicsWorld::RemoveShape(Collider2D& c) {
 
     Detach(s);
     c.transform().Watch(false);
-    bySerial_.erase(s.serial);
+    bySerial_[s.serial] = nullptr;
     c.state_ = nullptr;
     const size_t i = s.index;
     if (i + 1 != shapes_.size()) {
         std::swap(shapes_[i], shapes_.back());
         shapes_[i]->index = i;
     }
+    // Kept as a spare, cleared but with its room for overlaps.
+    std::unique_ptr<ShapeState> spare = std::move(shapes_.back());
     shapes_.pop_back();
+    std::vector<Partner> partners = std::move(spare->partners);
+    partners.clear();
+    *spare = ShapeState{};
+    spare->partners = std::move(partners);
+    spareShapes_.push_back(std::move(spare));
 }
 
 void PhysicsWorld::ComponentDestroyed(Component& c) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ScratchLists.h"
 #include "platform/physics/Physics.h"
 
 namespace Zelvo::Platform::PhysicsDetail {
@@ -204,7 +205,12 @@ private:
     std::vector<BodyState*> unpark_;
     std::vector<std::unique_ptr<BodyState>> bodies_;
     std::vector<std::unique_ptr<ShapeState>> shapes_;
-    std::unordered_map<uint64_t, ShapeState*> bySerial_;
+    // By collider serial (serials are handed out one by one, from 1): a lookup and a collider
+    // switched on again allocate nothing.
+    std::vector<ShapeState*> bySerial_;
+    // Shapes of colliders switched off, kept for the next collider switched on.
+    std::vector<std::unique_ptr<ShapeState>> spareShapes_;
+    ScratchLists<TriggerEvent> leavingScratch_;
     size_t pairCount_ = 0;
     // Bodies that may be awake, or were moved or woken since the last step.
     std::vector<BodyState*> moving_;
