@@ -155,7 +155,13 @@ void PhysicsWorld::RefreshFilters() {
 // ---- Bodies -------------------------------------------------------------------------------------
 
 BodyState& PhysicsWorld::NewBody(Transform& t, Rigidbody2D* rb) {
-    auto state = std::make_unique<BodyState>();
+    std::unique_ptr<BodyState> state;
+    if (!spareBodies_.empty()) {
+        state = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+    } else {
+        state = std::make_unique<BodyState>();
+    }
     BodyState& b = *state;
     b.rigidbody = rb;
     b.transform = &t;
@@ -200,7 +206,14 @@ void PhysicsWorld::DestroyBody(BodyState& b) {
         std::swap(bodies_[i], bodies_.back());
         bodies_[i]->index = i;
     }
+    // Kept as a spare, cleared but with the room of its list of shapes.
+    std::unique_ptr<BodyState> spare = std::move(bodies_.back());
     bodies_.pop_back();
+    std::vector<ShapeState*> shapes = std::move(spare->shapes);
+    shapes.clear();
+    *spare = BodyState{};
+    spare->shapes = std::move(shapes);
+    spareBodies_.push_back(std::move(spare));
 }
 
 void PhysicsWorld::Touched(BodyState& b) {
@@ -377,7 +390,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 // ---- Shapes -------------------------------------------------------------------------------------
 
 namespace {
-constexpr size_t kPartnersReserved = 4;
+constexpr size_t kPartnersReserved = 8;
 }  // namespace
 
 void PhysicsWorld::AddShape(Collider2D& c) {
@@ -395,7 +408,8 @@ void PhysicsWorld::AddShape(Collider2D& c) {
     s.layer = c.sceneObject().layer();
     s.index = shapes_.size();
     // Room for the overlaps a thing usually has (the finger's object and its touch helper passing
-    // over it), made now: a first overlap in a frame of play allocates nothing.
+    // over it, a dragged thing passing through a row), made now: a first overlap in a frame of
+    // play allocates nothing.
     s.partners.reserve(kPartnersReserved);
     shapes_.push_back(std::move(state));
     // A shape is on the dirty list at most once: room for all of them is made as they come.

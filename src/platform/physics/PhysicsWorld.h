@@ -210,6 +210,7 @@ private:
     std::vector<ShapeState*> bySerial_;
     // Shapes of colliders switched off, kept for the next collider switched on.
     std::vector<std::unique_ptr<ShapeState>> spareShapes_;
+    std::vector<std::unique_ptr<BodyState>> spareBodies_;  // the same for bodies
     ScratchLists<TriggerEvent> leavingScratch_;
     size_t pairCount_ = 0;
     // Bodies that may be awake, or were moved or woken since the last step.
