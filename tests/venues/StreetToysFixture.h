@@ -1,6 +1,6 @@
 #pragma once
-// The real street for journeys with its toys: strokes across the sky to bring a place into view,
-// and one finger that picks things up, carries them and lets them go.
+// The real street for journeys on it and into its venues: strokes across the sky to bring a
+// place into view, and one finger that picks things up, carries them and lets them go.
 
 #include <gtest/gtest.h>
 

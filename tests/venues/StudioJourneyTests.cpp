@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../world/DoorFixture.h"
+#include "StreetToysFixture.h"
 #include "TestWorld.h"
 #include "characters/Character.h"
 #include "characters/CharacterAnimation.h"
@@ -41,15 +41,7 @@ namespace {
 const std::filesystem::path kEnterStudio =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "world" / "scripts" / "enter_studio.json";
 
-struct Party : ::testing::Test {
-    TestWorld w;
-    DoorTest::Hands hands{w};
-
-    void SetUp() override {
-        Physics2D::LoadContentSettings();
-        Content::LoadSceneAdditive(w.world, "street");
-        w.Step(30);
-    }
+struct Party : StreetToysTest::StreetToysFixture {
     Character& Named(const std::string& name) {
         for (Zelvo::Game::ICharacter* c : Zelvo::Core::CharacterManager::Characters())
             if (c->GetSceneObject().name == name) return *dynamic_cast<Character*>(c);
@@ -57,11 +49,6 @@ struct Party : ::testing::Test {
     }
     bool Inside() { return w.Object("Studio").activeSelf() && !w.Object("Street").activeSelf(); }
     bool OnTheStreet() { return !w.Object("Studio").activeSelf() && w.Object("Street").activeSelf(); }
-    template <class F>
-    bool StepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i) w.Step();
-        return done();
-    }
     Doorway& Exit() { return w.Get<Doorway>("Studio/Exit"); }
     Vec3 ExitArea() { return Exit().collider()->bounds().center; }
     // Carries a character by its head (what is drawn on top is what a touch picks) so that its

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../world/DoorFixture.h"
+#include "StreetToysFixture.h"
 #include "TestWorld.h"
 #include "contents/ObjectGroup.h"
 #include "input/InputManager.h"
@@ -43,14 +43,9 @@ namespace {
 const Vec3 kOnTheBelt(6.2f, 8.45f, 0);
 const Vec3 kScale(0.1f, 8.6f, 0);
 
-struct Market : ::testing::Test {
-    TestWorld w;
-    DoorTest::Hands hands{w};
-
+struct Market : StreetToysTest::StreetToysFixture {
     void SetUp() override {
-        Physics2D::LoadContentSettings();
-        Content::LoadSceneAdditive(w.world, "street");
-        w.Step(30);
+        StreetToysFixture::SetUp();
         // The view moved along the street to the supermarket's door, which is touched open, then
         // touched again: the view goes inside.
         Doorway& door = *w.Get<DoorConnections>("Systems").GetDoorway(EDoor::Supermarket, true);
