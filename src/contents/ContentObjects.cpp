@@ -183,6 +183,22 @@ void SelfClonableContent::Describe(Fields& f) {
     f("maxClones", maxClones, -1);
     f("parentToRoot", parentToRoot, true);
     f("cleanCopy", cleanCopy);
+    f("maxLooseCopies", maxLooseCopies, 8);
+}
+
+void SelfClonableContent::KeepTaken(SceneObject& taken) {
+    std::erase_if(taken_, [](const Handle<SceneObject>& h) { return !h; });
+    taken_.emplace_back(&taken);
+    if (maxLooseCopies < 0) return;
+    for (auto it = taken_.begin(); it != taken_.end() && static_cast<int>(taken_.size()) > maxLooseCopies;) {
+        SceneObject* o = it->Get();
+        if (o && o != &taken && IsLyingUnused(*o)) {
+            world().Destroy(*o);
+            it = taken_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SelfClonableContent::FirstFrame() {
@@ -220,6 +236,10 @@ void SelfClonableContent::OnTouchDown() {
         copy->sceneObject().SetActive(true);
     }
     if (parentToRoot) transform().SetParent(transform().root(), true);
+    if (SelfClonableContent* clean = cleanCopy.Get(); clean && clean != this) {
+        clean->maxLooseCopies = maxLooseCopies;
+        clean->KeepTaken(sceneObject());
+    }
     world().Destroy(*this);
 }
 

@@ -79,6 +79,9 @@ public:
     bool parentToRoot = true;
     // A hidden, untouched copy from which every later copy is made.
     Platform::Handle<SelfClonableContent> cleanCopy;
+    // How many of the items taken away may lie about unused (negative: no limit): taking one more
+    // takes back the oldest nobody uses, so that a source without a count cannot fill the world.
+    int maxLooseCopies = 8;
 
     void Describe(Platform::Fields& f) override;
     void FirstFrame() override;
@@ -89,6 +92,11 @@ public:
 protected:
     // A copy of the clean copy (or of this object) in the source's place, named as the source.
     SelfClonableContent* MakeCopy();
+
+private:
+    // On the clean copy: notes `taken` and takes back the oldest unused items beyond the limit.
+    void KeepTaken(Platform::SceneObject& taken);
+    std::vector<Platform::Handle<Platform::SceneObject>> taken_;  // oldest first
 };
 
 class ContentPositioner : public Platform::Behaviour {

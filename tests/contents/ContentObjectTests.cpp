@@ -160,6 +160,39 @@ TEST_F(ContentObjectTest, ASelfCloningItemLeavesCopiesUntilItsCountRunsOut) {
     EXPECT_EQ(hidden, 1) << "one clean copy serves every copy";
 }
 
+// Items taken from a self-cloning source without a count: at most maxLooseCopies lie about unused;
+// taking one more takes back the oldest unused one, never one still in use.
+TEST_F(ContentObjectTest, ASelfCloningSourceKeepsAtMostItsLooseCopies) {
+    w.Load(R"({"name": "Counter", "children": [{"name": "Shelf", "children": [{"name": "Smoothie",
+        "transform": {"position": [1, 0, 0]},
+        "components": [{"type": "BoxCollider2D"}, {"type": "SelfClonableContent", "maxLooseCopies": 2}]}]}]})");
+    w.Step();
+    auto loose = [&] {
+        std::vector<SceneObject*> out;
+        Transform& counter = w.Object("Counter").transform();
+        for (int i = 0; i < counter.childCount(); ++i)
+            if (SceneObject& c = counter.GetChild(i)->sceneObject(); c.name == "Smoothie") out.push_back(&c);
+        return out;
+    };
+    std::vector<SceneObject*> taken;
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        Tap(1, 0, false);
+        SceneObject* held = Held();
+        ASSERT_NE(held, nullptr);
+        taken.push_back(held);
+        held->transform().setPosition({-1.0f - n, 0, 0});  // carried away and left there
+        Release(-1.0f - n, 0);
+        w.Step();
+        EXPECT_EQ(loose().size(), static_cast<size_t>(std::min(n, 2)));
+    }
+    const std::vector<SceneObject*> left = loose();
+    EXPECT_EQ(std::count(left.begin(), left.end(), taken[3]), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), taken[2]), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), taken[0]) + std::count(left.begin(), left.end(), taken[1]), 0)
+        << "the oldest went first";
+}
+
 TEST_F(ContentObjectTest, ReturnContentTakesDistanceOverSpeedAtLeastATenth) {
     struct Case { float distance, seconds; };
     for (Case c : {Case{2.5f, 0.5f}, Case{0.1f, 0.1f}, Case{0.2f, 0.1f}}) {
