@@ -65,6 +65,8 @@ void PhysicsShadow::UpdatePlacement() {
     if (!obj || !room) return;  // keeps its last placement
     const Vec2 ground = obj->fallingOntoPosition;
     transform().setPosition(Vec3(ground.x + offset.x, ground.y + offset.y, offset.z));
+    // Flat on the ground whatever its object does (a watering can tips to pour).
+    transform().setRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
     const float wall = room->GetWallHeight();
     const float t = wall > 0.0f ? std::clamp(obj->height / wall, 0.0f, 1.0f) : 0.0f;
     transform().setLocalScale(maxScale + (minScale - maxScale) * t);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsTestScene.h"
 #include "TestWorld.h"
 #include "physics/PhysicsShadow.h"
@@ -46,6 +48,12 @@ TEST(PhysicsShadow, ShrinksWithHeightToAFifthAtTheWallHeight) {
     EXPECT_NEAR(shadow.position().x, 1.0f, 1e-4);
     EXPECT_NEAR(shadow.position().y, 0.5f, 1e-4) << "at the ground point";
     EXPECT_NEAR(shadow.position().z, 0.1f, 1e-4);
+
+    // The object tilted (a watering can pouring): its shadow stays flat on the ground.
+    item.SetRotation(45.0f);
+    w.StepSeconds(0.1f);
+    ASSERT_GT(std::abs(item.transform().localEulerAngles().z), 1.0f);
+    EXPECT_NEAR(std::abs(shadow.rotation().w), 1.0f, 1e-4);
 }
 
 TEST(PhysicsShadow, HiddenWhileTheObjectWouldLandOnAnotherObject) {
