@@ -6,23 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
-#include "platform/content/Content.h"
-#include "platform/core/Core.h"
-#include "platform/core/Launch.h"
+#include "StreetScene.h"
 #include "platform/input/Input.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/physics/Physics.h"
 #include "venues/cafe/Mixer.h"
-#include "world/DoorConnections.h"
 
 using namespace Zelvo::Platform;
 using Zelvo::Game::Mixer;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using namespace StreetScene;
+
 constexpr int kPieces = 6;  // a full jug
 const char* const kFruit[] = {"strawberry", "kiwi", "blueberry", "banana"};
 
@@ -32,15 +28,9 @@ Vec2 Px(Vec3 world) {
 }
 
 void BM_MixerRunFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Content::SetRoot(TOYTOWN_CONTENT_DIR);
     World world(1);
-    LaunchSwitches::Of(world).Set("skip-intro");  // the intro would keep touches from the street
-    Physics2D::LoadContentSettings();
-    Content::LoadSceneAdditive(world, "street");
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
-    world.Find("Systems")->GetComponent<Zelvo::Game::DoorConnections>()->OpenDoor(Zelvo::Game::EDoor::Cafe, false);
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    LoadStreet(world, true);
+    EnterVenue(world, Zelvo::Game::EDoor::Cafe);
     SceneObject& cafe = *world.Find("Cafe");
     Mixer& mixer = *world.Find("Cafe/Mixer")->GetComponent<Mixer>();
     auto& swirl = *world.Find("Cafe/Mixer/Swirl")->GetComponent<ParticleSystem>();
@@ -49,8 +39,8 @@ void BM_MixerRunFrame(benchmark::State& state) {
     const Vec3 button = world.Find("Cafe/Mixer/StartButton")->transform().position();
     InputService& input = InputService::Of(world);
 
-    double seconds = 0.0, worst = 0.0;
-    int frames = 0, particles = 0, pieces = 0;
+    FrameTimes times;
+    int particles = 0, pieces = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < kPieces; ++i) {
@@ -70,12 +60,7 @@ void BM_MixerRunFrame(benchmark::State& state) {
         state.ResumeTiming();
         // Mixing: from the swirl's start until the pieces are gone.
         while (!mixer.contents().empty()) {
-            const auto start = std::chrono::steady_clock::now();
-            world.Step(kFrame);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            seconds += s;
-            worst = std::max(worst, s);
-            ++frames;
+            times.Step(world);
             particles = std::max(particles, swirl.particleCount());
         }
         state.PauseTiming();
@@ -88,8 +73,7 @@ void BM_MixerRunFrame(benchmark::State& state) {
         while (!mixer.isReady()) world.Step(kFrame);
         state.ResumeTiming();
     }
-    state.counters["mean_frame_us"] = frames ? seconds / frames * 1e6 : 0.0;
-    state.counters["worst_frame_us"] = worst * 1e6;
+    times.Report(state);
     state.counters["swirl_particles"] = particles;
     state.counters["pieces"] = pieces;
 }

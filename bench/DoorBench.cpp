@@ -4,16 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-
+#include "StreetScene.h"
 #include "characters/Character.h"
 #include "characters/CharacterManager.h"
 #include "input/InputManager.h"
-#include "platform/content/Content.h"
-#include "platform/core/Core.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
 #include "world/Doorway.h"
 
 using namespace Zelvo::Platform;
@@ -22,7 +17,7 @@ using Zelvo::Game::Doorway;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using namespace StreetScene;
 
 Vec2 Px(Vec3 world) {
     const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
@@ -42,29 +37,16 @@ void Carry(World& world, Character& c, Vec3 to) {
     input.FingerUp(0, Px(to));
 }
 
-// Frames from the letting go until `done`, each timed; returns their count and adds their time.
+// Frames from the letting go until `done` (at most 600), each timed.
 template <class F>
-int TimedFramesUntil(World& world, F done, double& seconds, double& worst) {
-    int frames = 0;
-    while (!done() && frames < 600) {
-        const auto start = std::chrono::steady_clock::now();
-        world.Step(kFrame);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        seconds += s;
-        worst = std::max(worst, s);
-        ++frames;
-    }
-    return frames;
+void TimedFramesUntil(World& world, F done, FrameTimes& times) {
+    for (int frames = 0; !done() && frames < 600; ++frames) times.Step(world);
 }
 
 // A whole passage in and out of the café; reports the mean and the worst frame (the view switch).
 void BM_DoorPassageFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Content::SetRoot(TOYTOWN_CONTENT_DIR);
     World world(1);
-    Physics2D::LoadContentSettings();
-    Content::LoadSceneAdditive(world, "street");
-    for (int i = 0; i < 60; ++i) world.Step(kFrame);
+    LoadStreet(world, false, 60);
     Character* bird = nullptr;
     for (auto* c : Zelvo::Core::CharacterManager::Characters())
         if (c->GetSceneObject().name == "Bird3") bird = dynamic_cast<Character*>(c);
@@ -73,25 +55,23 @@ void BM_DoorPassageFrame(benchmark::State& state) {
     const Vec3 door = world.Find("Street/Home/Fronts/CafeFront/DoorClosed")->transform().position() + Vec3(0, 0.8f, 0);
     Doorway* exit = world.Find("Cafe/Exit")->GetComponent<Doorway>();
 
-    double seconds = 0.0, worst = 0.0;
-    int frames = 0;
+    FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         Carry(world, *bird, door);
         state.ResumeTiming();
-        frames += TimedFramesUntil(world, [&] { return cafe.activeSelf() && !street.activeSelf(); }, seconds, worst);
+        TimedFramesUntil(world, [&] { return cafe.activeSelf() && !street.activeSelf(); }, times);
         state.PauseTiming();
-        for (int i = 0; i < 10; ++i) world.Step(kFrame);
+        Steps(world, 10);
         Carry(world, *bird, exit->collider()->bounds().center);
         state.ResumeTiming();
-        frames += TimedFramesUntil(world, [&] { return street.activeSelf(); }, seconds, worst);
+        TimedFramesUntil(world, [&] { return street.activeSelf(); }, times);
         state.PauseTiming();
-        for (int i = 0; i < 10; ++i) world.Step(kFrame);
+        Steps(world, 10);
         state.ResumeTiming();
     }
-    state.counters["frames_per_passage"] = static_cast<double>(frames) / state.iterations();
-    state.counters["mean_frame_us"] = frames ? seconds / frames * 1e6 : 0.0;
-    state.counters["worst_frame_us"] = worst * 1e6;
+    state.counters["frames_per_passage"] = static_cast<double>(times.frames) / state.iterations();
+    times.Report(state);
 }
 BENCHMARK(BM_DoorPassageFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -7,17 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+
+#include "StreetScene.h"
 
 #include "characters/Character.h"
 #include "characters/CharacterManager.h"
-#include "platform/content/Content.h"
-#include "platform/core/Core.h"
-#include "platform/core/Launch.h"
 #include "platform/input/TouchScript.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/physics/Physics.h"
 #include "venues/restaurant/Pot.h"
 #include "world/PlusButton.h"
 
@@ -27,19 +24,11 @@ using Zelvo::Game::EPotIngredient;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-void Steps(World& world, int n) {
-    for (int i = 0; i < n; ++i) world.Step(kFrame);
-}
+using namespace StreetScene;
 
 void BM_RestaurantBatchFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Content::SetRoot(TOYTOWN_CONTENT_DIR);
     World world(1);
-    LaunchSwitches::Of(world).Set("skip-intro");  // the street takes touches at once
-    Physics2D::LoadContentSettings();
-    Content::LoadSceneAdditive(world, "street");
+    LoadStreet(world, true, 0);
     // The script drags the street to the restaurant's door and goes in; its frames count from the start.
     PlayTouchScript(world, std::filesystem::path(TOYTOWN_CONTENT_DIR) / ".." / "tests" / "world" / "scripts" / "enter_restaurant.json");
     Steps(world, 240);
@@ -50,8 +39,8 @@ void BM_RestaurantBatchFrame(benchmark::State& state) {
     const Transform* root = world.Find("Restaurant")->transform().root();
     std::vector<ParticleSystem*> systems = world.Find("Restaurant/Kitchen/Pot")->GetComponentsInChildren<ParticleSystem>();
 
-    double seconds = 0.0, worst = 0.0;
-    int frames = 0, guests = 0, mostParticles = 0, scared = 0;
+    FrameTimes times;
+    int guests = 0, mostParticles = 0, scared = 0;
     for (auto _ : state) {
         state.PauseTiming();
         guests = 0;
@@ -62,12 +51,7 @@ void BM_RestaurantBatchFrame(benchmark::State& state) {
         state.ResumeTiming();
         pot.AddIngredient(EPotIngredient::Basil);
         for (int f = 0; f < 150; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            world.Step(kFrame);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            seconds += s;
-            worst = std::max(worst, s);
-            ++frames;
+            times.Step(world);
             state.PauseTiming();
             int particles = 0;
             for (ParticleSystem* p : systems) particles += p->particleCount();
@@ -87,8 +71,7 @@ void BM_RestaurantBatchFrame(benchmark::State& state) {
     state.counters["guests_inside"] = guests;
     state.counters["guests_scared"] = scared;
     state.counters["most_particles"] = mostParticles;
-    state.counters["mean_frame_us"] = frames ? seconds / frames * 1e6 : 0.0;
-    state.counters["worst_frame_us"] = worst * 1e6;
+    times.Report(state);
 }
 BENCHMARK(BM_RestaurantBatchFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 

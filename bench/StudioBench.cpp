@@ -5,12 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
-#include "platform/content/Content.h"
-#include "platform/core/Core.h"
+#include "StreetScene.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/physics/Physics.h"
 #include "venues/studio/Disco.h"
 #include "venues/studio/TileBall.h"
 #include "world/DoorConnections.h"
@@ -23,21 +20,17 @@ using Zelvo::Game::Doorway;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using namespace StreetScene;
+
 constexpr int kRoundFrames = 240;
 
 void BM_StudioPartyFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Content::SetRoot(TOYTOWN_CONTENT_DIR);
     World world(1);
-    Physics2D::LoadContentSettings();
-    Content::LoadSceneAdditive(world, "street");
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    LoadStreet(world);
     // Into the studio, then everyone brought in (as the plus button does there).
-    Zelvo::Core::SystemManager::GetSystem<Zelvo::Game::DoorConnections>()->OpenDoor(Zelvo::Game::EDoor::Studio, false);
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    EnterVenue(world, Zelvo::Game::EDoor::Studio);
     world.Find("Studio/Exit")->GetComponent<Doorway>()->BringAllCharacters();
-    for (int i = 0; i < 60; ++i) world.Step(kFrame);
+    Steps(world, 60);
 
     DiscoControl& disco = *world.Find("Studio/Disco/Deck/Switch")->GetComponent<DiscoControl>();
     DiscoBall& tiles = *world.Find("Studio/Disco/TileBall")->GetComponent<DiscoBall>();
@@ -45,26 +38,19 @@ void BM_StudioPartyFrame(benchmark::State& state) {
     disco.OnSpeedChange(1.0f);
     disco.Play();
     tiles.SetRotate(true);
-    for (int i = 0; i < 120; ++i) world.Step(kFrame);  // the flecks fill the room
+    Steps(world, 120);  // the flecks fill the room
 
-    double seconds = 0.0, worst = 0.0;
-    int frames = 0, mostLights = 0;
+    FrameTimes times;
+    int mostLights = 0;
     for (auto _ : state) {
         double round = 0.0;
         for (int f = 0; f < kRoundFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            world.Step(kFrame);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            round += s;
-            worst = std::max(worst, s);
+            round += times.Step(world);
             mostLights = std::max(mostLights, lights.particleCount());
         }
-        seconds += round;
-        frames += kRoundFrames;
         state.SetIterationTime(round);
     }
-    state.counters["mean_frame_us"] = frames ? seconds / frames * 1e6 : 0.0;
-    state.counters["worst_frame_us"] = worst * 1e6;
+    times.Report(state);
     state.counters["dancers"] = static_cast<double>(disco.dancers.size());
     state.counters["tiles"] = static_cast<double>(tiles.items().size());
     state.counters["light_flecks"] = mostLights;

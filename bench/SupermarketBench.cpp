@@ -6,14 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
+#include "StreetScene.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsRoom.h"
-#include "platform/content/Content.h"
-#include "platform/core/Core.h"
-#include "platform/physics/Physics.h"
 #include "venues/supermarket/Checkout.h"
 #include "world/DoorConnections.h"
 
@@ -25,7 +22,8 @@ using Zelvo::Game::MachineCheckout;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using namespace StreetScene;
+
 constexpr int kGoods = 20;
 constexpr int kRoundFrames = 240;
 
@@ -41,15 +39,9 @@ void PutOnTheBelt(const std::vector<PhysicsObject*>& goods) {
 }
 
 void BM_CrowdedCheckoutFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Content::SetRoot(TOYTOWN_CONTENT_DIR);
     World world(1);
-    Physics2D::LoadContentSettings();
-    Content::LoadSceneAdditive(world, "street");
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
-    // Into the supermarket, with nobody taken along.
-    Zelvo::Core::SystemManager::GetSystem<Zelvo::Game::DoorConnections>()->OpenDoor(Zelvo::Game::EDoor::Supermarket, false);
-    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    LoadStreet(world);
+    EnterVenue(world, Zelvo::Game::EDoor::Supermarket);
 
     // Twenty goods from the shelves' stock; the bags are put away so the goods stay in play.
     SceneObject& venue = *world.Find("Supermarket");
@@ -61,31 +53,24 @@ void BM_CrowdedCheckoutFrame(benchmark::State& state) {
         o->sceneObject().SetActive(true);
         goods.push_back(o);
     }
-    for (int i = 0; i < 5; ++i) world.Step(kFrame);
+    Steps(world, 5);
     MachineCheckout& belt = *world.Find("Supermarket/Checkout/Belt")->GetComponent<MachineCheckout>();
     CatSupermarket& cat = *world.Find("Supermarket/SupermarketInterior/SupermarketCat")->GetComponent<CatSupermarket>();
 
-    double seconds = 0.0, worst = 0.0;
-    int frames = 0, longestQueue = 0;
+    FrameTimes times;
+    int longestQueue = 0;
     float fastest = 0.0f;
     for (auto _ : state) {
         PutOnTheBelt(goods);
         double round = 0.0;
         for (int f = 0; f < kRoundFrames; ++f) {
-            const auto start = std::chrono::steady_clock::now();
-            world.Step(kFrame);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            round += s;
-            worst = std::max(worst, s);
+            round += times.Step(world);
             longestQueue = std::max(longestQueue, belt.QueueSize());
             if (cat.isScanning) fastest = std::max(fastest, cat.WorkSpeed());
         }
-        seconds += round;
-        frames += kRoundFrames;
         state.SetIterationTime(round);
     }
-    state.counters["mean_frame_us"] = frames ? seconds / frames * 1e6 : 0.0;
-    state.counters["worst_frame_us"] = worst * 1e6;
+    times.Report(state);
     state.counters["longest_queue"] = longestQueue;
     state.counters["cat_speed"] = fastest;
 }
