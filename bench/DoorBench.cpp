@@ -46,7 +46,7 @@ void TimedFramesUntil(World& world, F done, FrameTimes& times) {
 // A whole passage in and out of the café; reports the mean and the worst frame (the view switch).
 void BM_DoorPassageFrame(benchmark::State& state) {
     World world(1);
-    LoadStreet(world, false, 60);
+    LoadStreet(world, true, 60);  // the intro would keep the finger from the bird
     Character* bird = nullptr;
     for (auto* c : Zelvo::Core::CharacterManager::Characters())
         if (c->GetSceneObject().name == "Bird3") bird = dynamic_cast<Character*>(c);
