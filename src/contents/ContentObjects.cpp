@@ -187,18 +187,8 @@ void SelfClonableContent::Describe(Fields& f) {
 }
 
 void SelfClonableContent::KeepTaken(SceneObject& taken) {
-    std::erase_if(taken_, [](const Handle<SceneObject>& h) { return !h; });
     taken_.emplace_back(&taken);
-    if (maxLooseCopies < 0) return;
-    for (auto it = taken_.begin(); it != taken_.end() && static_cast<int>(taken_.size()) > maxLooseCopies;) {
-        SceneObject* o = it->Get();
-        if (o && o != &taken && IsLyingUnused(*o)) {
-            world().Destroy(*o);
-            it = taken_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    TakeBackOldestUnused(taken_, maxLooseCopies, &taken);
 }
 
 void SelfClonableContent::FirstFrame() {

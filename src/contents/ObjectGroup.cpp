@@ -99,6 +99,20 @@ bool IsLyingUnused(const SceneObject& o) {
     return true;
 }
 
+void TakeBackOldestUnused(std::vector<Handle<SceneObject>>& things, int keepAtMost, const SceneObject* spare) {
+    std::erase_if(things, [](const Handle<SceneObject>& h) { return !h; });
+    if (keepAtMost < 0) return;
+    for (auto it = things.begin(); it != things.end() && static_cast<int>(things.size()) > keepAtMost;) {
+        SceneObject* o = it->Get();
+        if (o && o != spare && IsLyingUnused(*o)) {
+            o->world().Destroy(*o);
+            it = things.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // ---- ObjectGroup --------------------------------------------------------------------------------
 
 void ObjectGroup::Describe(Fields& f) {

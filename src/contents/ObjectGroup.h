@@ -27,6 +27,10 @@ class ObjectGroupRefill;
 // bag), not held by a finger or a machine, and at rest. What hands out loose things without bound
 // (a cloning group, the food delivery) takes back the oldest of those beyond its limit.
 bool IsLyingUnused(const Platform::SceneObject& o);
+// Forgets the gone ones of `things` (oldest first), then takes back the oldest unused ones, never
+// `spare`, until at most `keepAtMost` are left; a negative limit keeps everything.
+void TakeBackOldestUnused(std::vector<Platform::Handle<Platform::SceneObject>>& things, int keepAtMost,
+                          const Platform::SceneObject* spare = nullptr);
 
 // What the food delivery and other pickers see of a group.
 class IObjectGroup {

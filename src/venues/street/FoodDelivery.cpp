@@ -197,19 +197,7 @@ void FoodDelivery::KeepDeliveredDishes() {
     trayDishes_.clear();
 }
 
-void FoodDelivery::TakeBackDishes() {
-    std::erase_if(dishes_, [](const Handle<SceneObject>& h) { return !h; });
-    if (maxLooseDishes < 0) return;
-    for (auto it = dishes_.begin(); it != dishes_.end() && static_cast<int>(dishes_.size()) > maxLooseDishes;) {
-        SceneObject* dish = it->Get();
-        if (dish && Core::IsLyingUnused(*dish)) {
-            world().Destroy(*dish);
-            it = dishes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void FoodDelivery::TakeBackDishes() { Core::TakeBackOldestUnused(dishes_, maxLooseDishes); }
 
 size_t FoodDelivery::LooseDishCount() const {
     return static_cast<size_t>(std::count_if(dishes_.begin(), dishes_.end(), [](const auto& h) { return static_cast<bool>(h); }));

@@ -84,17 +84,8 @@ void Mailbox::Close() {
 }
 
 void Mailbox::TakeBackLooseMail() {
-    mail_.erase(std::remove_if(mail_.begin(), mail_.end(), [](const Handle<SceneObject>& h) { return !h; }), mail_.end());
-    if (maxLooseMail < 0) return;
     // Room for the piece about to be put out.
-    for (auto it = mail_.begin(); it != mail_.end() && static_cast<int>(mail_.size()) >= std::max(maxLooseMail, 1);) {
-        if (Core::IsLyingUnused(**it)) {
-            world().Destroy(**it);
-            it = mail_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    Core::TakeBackOldestUnused(mail_, maxLooseMail < 0 ? -1 : std::max(maxLooseMail, 1) - 1);
 }
 
 }  // namespace Zelvo::Game
